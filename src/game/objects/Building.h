@@ -1,0 +1,31 @@
+#pragma once
+#include "game/objects/Entity.h"
+#include "platform/BitmapData.h"
+#include "platform/DisplayObjectContainer.h"
+#include "platform/physics/Polygon.h"
+#include "platform/physics/Vec2.h"
+
+namespace tallowmarsh {
+
+class Person;
+
+// A site that rises by one step per log brought; finished at complete >= 1.
+class Building : public Entity {
+public:
+    std::shared_ptr<platform::BitmapData> texture;
+    physics::Vec2 pos;
+    double complete = 0;
+    std::shared_ptr<physics::Polygon> shape;
+    int h = 15;
+    int w = 16;
+
+    // One construction step for one log brought by builder (null for the site's own first step).
+    virtual void construct(Person* builder);
+    // Runs once, on the step that finishes the building.
+    virtual void onComplete() {}
+
+protected:
+    explicit Building(const physics::Vec2& pos);
+};
+
+}  // namespace tallowmarsh

@@ -1,0 +1,18 @@
+#pragma once
+#include "game/objects/Building.h"
+
+namespace tallowmarsh {
+
+// A house finished by ten logs; when finished it opens a new site and brings one new person.
+class GoodHouse : public Building {
+public:
+    static constexpr int baseWidth = 16;
+    static constexpr int baseHeight = 15;
+
+    static std::shared_ptr<GoodHouse> create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos);
+    explicit GoodHouse(const physics::Vec2& pos);  // use create()
+
+    void onComplete() override;
+};
+
+}  // namespace tallowmarsh

@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+
+#include "game/objects/Entity.h"
+#include "game/objects/PathStep.h"
+#include "platform/BitmapData.h"
+#include "platform/DisplayObjectContainer.h"
+#include "platform/ObjectList.h"
+#include "platform/physics/AABB.h"
+#include "platform/physics/InteractionGroup.h"
+#include "platform/physics/Polygon.h"
+#include "platform/physics/Vec2.h"
+
+namespace tallowmarsh {
+
+class Projectile;
+using PathList = platform::ObjectList<PathStep>;
+
+// What the player's person and the other people share: a 7 by 11 body, life, growth, ageing, death,
+// firing an arrow, a bitmap look, and the path search.
+class Person : public Entity {
+public:
+    static constexpr int w = 7;
+    static constexpr int h = 11;
+
+    physics::AABB checkAABB;  // the one query box, reused by every box query made for this person
+    bool hasLog = false;
+    bool converted = false;
+    std::shared_ptr<physics::Polygon> shape;
+    std::shared_ptr<PathList> searched;
+    std::shared_ptr<PathList> toSearch;
+    std::shared_ptr<PathList> path;
+    std::shared_ptr<physics::InteractionGroup> projectileGroup;
+    std::shared_ptr<physics::InteractionGroup> group;
+    bool alive = true;
+    int age = 100;
+    int shootTimer = 0;
+    double speed = 150;
+    std::shared_ptr<platform::BitmapData> texture;
+
+    // Path search (grid of 10 pixels, at most 100 expansions); the result is left in `path`.
+    virtual bool blocked(const PathStep& step, const Entity& target);
+    virtual void findPath(const Entity& target);
+    virtual void fireAt(const physics::Vec2& target);
+    virtual void kill(Projectile* projectile);
+    virtual void update();
+    virtual void redraw();
+
+protected:
+    // Expects `texture` set by the subclass; create() of the subclass adds the sprite to container.
+    explicit Person(const physics::Vec2& pos);
+};
+
+}  // namespace tallowmarsh

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "platform/AudioBackend.h"
+#include "platform/SoundChannel.h"
+
+namespace platform {
+
+// The process's audio: the back end in use and the channels waiting for their end.
+class Audio {
+public:
+    static void setBackend(std::unique_ptr<AudioBackend> backend);  // null: silent
+    static AudioBackend* backend();
+
+    // Called on the game's thread between frames when a playback ended by itself: its channel, if
+    // it still exists and was not stopped, dispatches "soundComplete".
+    static void playbackFinished(std::uint64_t playbackId);
+
+private:
+    friend class Sound;
+    friend class SoundChannel;
+    static void track(const std::shared_ptr<SoundChannel>& channel);
+    static void untrack(std::uint64_t playbackId);
+};
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The modal "Error" box. It blocks until dismissed, so tests inject the reporter; the default writes
+// the text to standard error.
+class ErrorBox {
+public:
+    using Reporter = std::function<void(const std::string& caption, const std::string& text)>;
+    static void show(const std::string& text);
+    static void setReporter(Reporter reporter);
+    static void resetReporter();
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/DisplayObjectContainer.h"
+
+namespace platform {
+
+enum class StageScaleMode { SHOW_ALL, NO_SCALE, EXACT_FIT, NO_BORDER };
+enum class StageAlign { TOP_LEFT, TOP, TOP_RIGHT, LEFT, CENTER, RIGHT, BOTTOM_LEFT, BOTTOM, BOTTOM_RIGHT };
+
+// The root of the display list. Keyboard and click events are dispatched on the stage.
+class Stage : public DisplayObjectContainer {
+public:
+    Stage(int width, int height, double fps, std::uint32_t backgroundColor)
+        : stageWidth(width), stageHeight(height), frameRate(fps), color(backgroundColor) {}
+
+    int stageWidth;
+    int stageHeight;
+    double frameRate;
+    std::uint32_t color;
+    StageScaleMode scaleMode = StageScaleMode::SHOW_ALL;
+    StageAlign align = StageAlign::TOP_LEFT;
+
+    // One frame's "enterFrame", to every object of the display list that listens, in tree order
+    // (each object before its children). The list of receivers is taken before any is called.
+    void broadcastEnterFrame();
+
+    // Where the stage lies in a window of the given size: uniform scale to fit, aligned top-left.
+    struct Viewport {
+        double scale;
+        double offsetX;
+        double offsetY;
+    };
+    Viewport viewportFor(int windowWidth, int windowHeight) const;
+    // Window pixel (fractional) to stage coordinates under that viewport.
+    static void windowToStage(const Viewport& viewport, double wx, double wy, double& sx, double& sy);
+};
+
+}  // namespace platform

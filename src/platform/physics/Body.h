@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/physics/BodyTags.h"
+#include "platform/physics/InteractionGroup.h"
+#include "platform/physics/Polygon.h"
+#include "platform/physics/Vec2.h"
+
+namespace physics {
+
+class Space;
+class Body;
+enum class BodyType { STATIC, DYNAMIC };
+using BodyList = std::vector<std::shared_ptr<Body>>;
+
+// A rigid body. It keeps its own description (type, shapes, position, velocity ...) whether or not
+// it is in a space; joining a space gives it a presence in that space's engine world, leaving takes
+// it away at once. A body whose space has been destroyed is simply out of any space.
+class Body : public std::enable_shared_from_this<Body> {
+public:
+    Body();  // dynamic, at the origin, no shapes, no group, no tags
+    ~Body();
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
+
+    BodyType type() const;
+    void setType(BodyType type);
+
+    Space* space() const;
+    void setSpace(Space* space);  // null leaves the space
+
+    void addShape(std::shared_ptr<Polygon> shape);
+    void removeShape(const std::shared_ptr<Polygon>& shape);
+    const std::vector<std::shared_ptr<Polygon>>& shapes() const;
+    void setShapeMaterials(const Material& material);
+
+    Vec2 position() const;
+    void setPosition(const Vec2& position);
+    Vec2 velocity() const;
+    void setVelocity(const Vec2& velocity);
+    double rotation() const;  // radians, clockwise on screen
+    void setRotation(double radians);
+
+    bool allowRotation() const;
+    void setAllowRotation(bool allow);
+    bool isBullet() const;
+    void setBullet(bool bullet);
+    const std::shared_ptr<InteractionGroup>& group() const;
+    void setGroup(std::shared_ptr<InteractionGroup> group);
+
+    BodyTags userData;
+
+    // Adds impulse / mass to the velocity at once (no turn).
+    void applyImpulse(const Vec2& impulse);
+    // The other bodies sharing a touching collision contact with this one as the last step left
+    // them, each once, static bodies included.
+    BodyList interactingBodies() const;
+
+    double mass() const;       // infinite for a static body
+    Vec2 localCOM() const;     // body coordinates
+    Vec2 worldCOM() const;     // turned with the body and moved by its position
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace physics

@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "platform/BitmapData.h"
+#include "platform/ByteArray.h"
+#include "platform/Sound.h"
+
+namespace tallowmarsh {
+
+using AssetValue = std::variant<std::monostate, std::shared_ptr<platform::BitmapData>,
+                                std::shared_ptr<platform::Sound>, std::shared_ptr<platform::ByteArray>>;
+
+// The start-up: the application's identity, the window and stage, and the launch of Main.
+class ApplicationMain {
+public:
+    static void main();
+    static AssetValue getAsset(const std::string& id);
+    static void launchMainClass();
+};
+
+}  // namespace tallowmarsh
