@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,10 +20,10 @@
 namespace testsupport {
 
 // Replaces the random source for the lifetime of the object. Queued values are drawn first; after
-// them, `fallback` is returned. Counts every draw.
+// them a fixed value if one was given, else a deterministic generator. Counts every draw.
 class ScriptedRandom {
 public:
-    explicit ScriptedRandom(double fallbackValue = 0.5) : fallback(fallbackValue) {
+    explicit ScriptedRandom(std::optional<double> fixedValue = std::nullopt) : fixed(fixedValue) {
         platform::Random::setSource([this] {
             ++draws;
             if (!queue.empty()) {
@@ -30,7 +31,13 @@ public:
                 queue.pop_front();
                 return v;
             }
-            return fallback;
+            if (fixed) return *fixed;
+            state += 0x9E3779B97F4A7C15ull;  // splitmix64
+            std::uint64_t z = state;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            z ^= z >> 31;
+            return static_cast<double>(z >> 32) / 4294967296.0;
         });
     }
     ~ScriptedRandom() { platform::Random::resetSource(); }
@@ -39,7 +46,8 @@ public:
 
     void push(std::initializer_list<double> values) { queue.insert(queue.end(), values); }
     std::deque<double> queue;
-    double fallback;
+    std::optional<double> fixed;
+    std::uint64_t state = 12345;
     int draws = 0;
 };
 
