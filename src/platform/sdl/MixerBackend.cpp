@@ -1,0 +1,122 @@
+#include "platform/sdl/MixerBackend.h"
+
+#include <array>
+#include <atomic>
+
+#include "platform/Audio.h"
+
+namespace tallowmarsh::sdl {
+
+namespace {
+
+// The playback on each mixer channel, 0 when the channel is free. The finish callback runs on the
+// audio thread (or inside Mix_HaltChannel), so these are atomics: whoever swaps the id out owns
+// the playback's end.
+std::array<std::atomic<std::uint64_t>, MixerBackend::kChannels> playingOn{};
+std::atomic<Uint32> finishedEventType{0};
+
+Uint32 registerFinishedEvent() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    finishedEventType = type;
+    return type;
+}
+
+std::unique_ptr<Subsystems> openMixer() {
+    auto audio = std::make_unique<Subsystems>(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
+    if (!audio->ok()) return nullptr;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return nullptr;
+    return audio;
+}
+
+}  // namespace
+
+std::unique_ptr<MixerBackend> MixerBackend::open() {
+    auto audio = openMixer();
+    if (!audio) {
+        // No sound card: SDL's dummy driver consumes the sound in real time, so sounds still end
+        // when they should.
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        audio = openMixer();
+    }
+    if (!audio) return nullptr;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return std::make_unique<MixerBackend>(OpenedDevice{std::move(audio), driver ? driver : ""});
+}
+
+MixerBackend::MixerBackend(OpenedDevice device) : audio_(std::move(device.audio)), driver_(std::move(device.driver)) {
+    registerFinishedEvent();
+    Mix_AllocateChannels(kChannels);
+    for (auto& id : playingOn) id = 0;
+    Mix_ChannelFinished(&MixerBackend::onChannelFinished);
+}
+
+MixerBackend::~MixerBackend() {
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& id : playingOn) id = 0;
+    chunks_.clear();
+    Mix_CloseAudio();
+}
+
+std::shared_ptr<void> MixerBackend::load(const std::string& path) {
+    if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
+    std::shared_ptr<Mix_Chunk> chunk(Mix_LoadWAV(path.c_str()), Releaser<Mix_FreeChunk>{});
+    if (!chunk) return nullptr;
+    chunks_.emplace(path, chunk);
+    return chunk;
+}
+
+// The channel is chosen here rather than by the mixer so that its playback id is recorded before
+// the sound starts: a sound that ends at once still reports the right id.
+std::uint64_t MixerBackend::play(const std::shared_ptr<void>& clip) {
+    if (!clip) return 0;
+    auto* const chunk = static_cast<Mix_Chunk*>(clip.get());
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (playingOn[channel] != 0 || Mix_Playing(channel)) continue;
+        const std::uint64_t id = ++lastPlaybackId_;
+        playingOn[channel] = id;
+        if (Mix_PlayChannel(channel, chunk, 0) < 0) {
+            playingOn[channel] = 0;
+            return 0;
+        }
+        return id;
+    }
+    return 0;
+}
+
+void MixerBackend::stop(std::uint64_t playbackId) {
+    if (playbackId == 0) return;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        std::uint64_t expected = playbackId;
+        // Taking the id out first means the halt's own finish callback reports nothing: a stopped
+        // playback never completes. If the sound has just ended by itself, the id is gone already
+        // and whatever plays on the channel now is left alone.
+        if (playingOn[channel].compare_exchange_strong(expected, 0)) {
+            Mix_HaltChannel(channel);
+            return;
+        }
+    }
+}
+
+void MixerBackend::onChannelFinished(int channel) {
+    if (channel < 0 || channel >= kChannels) return;
+    const std::uint64_t id = playingOn[channel].exchange(0);
+    if (id == 0) return;
+    SDL_Event event{};
+    event.type = finishedEventType;
+    event.user.code = channel;
+    event.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id & 0xFFFFFFFFu));
+    event.user.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id >> 32));
+    SDL_PushEvent(&event);
+}
+
+bool MixerBackend::dispatchFinished(const SDL_Event& event) {
+    const Uint32 type = finishedEventType;
+    if (type == 0 || event.type != type) return false;
+    const std::uint64_t id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data1)) |
+                             (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data2)) << 32);
+    platform::Audio::playbackFinished(id);
+    return true;
+}
+
+}  // namespace tallowmarsh::sdl

@@ -1,0 +1,194 @@
+#include "platform/sdl/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/Event.h"
+#include "platform/FramePacer.h"
+#include "platform/sdl/KeyMap.h"
+#include "platform/sdl/MixerBackend.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlHandles.h"
+
+namespace tallowmarsh::sdl {
+
+namespace {
+
+// Longest sleep between two looks at the clock while nothing happens (window inactive).
+constexpr int kIdleWaitMs = 250;
+
+double secondsNow() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+bool isSet(const char* value) { return value && *value; }
+
+// Without a display SDL falls back to a driver that draws nowhere, and the game would run
+// invisibly; that is only right when somebody asked for it.
+void requireDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (invisible && !isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER)))
+        throw std::runtime_error("No display available: cannot open the game window (is DISPLAY set?)");
+}
+
+Uint32 windowFlags(int flags) {
+    Uint32 sdlFlags = SDL_WINDOW_HIDDEN;
+    if (flags & platform::Lib::RESIZABLE) sdlFlags |= SDL_WINDOW_RESIZABLE;
+    if (flags & platform::Lib::BORDERLESS) sdlFlags |= SDL_WINDOW_BORDERLESS;
+    if (flags & platform::Lib::FULLSCREEN) sdlFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return sdlFlags;
+}
+
+RendererHandle createRenderer(SDL_Window* window, int flags) {
+    const Uint32 vsync = (flags & platform::Lib::VSYNC) ? SDL_RENDERER_PRESENTVSYNC : 0;
+    RendererHandle renderer;
+    if (flags & platform::Lib::HARDWARE) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync));
+    // No GPU (a virtual X server, a remote session): the software renderer draws the same.
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());
+    return renderer;
+}
+
+void setIcon(SDL_Window* window, const platform::BitmapData* icon) {
+    if (!icon || icon->width <= 0 || icon->height <= 0 ||
+        icon->pixels.size() < static_cast<std::size_t>(icon->width) * static_cast<std::size_t>(icon->height))
+        return;
+    // SDL only reads the pixels while the icon is set.
+    const SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon->pixels.data()),
+                                                                   icon->width, icon->height, 32, icon->width * 4,
+                                                                   SDL_PIXELFORMAT_ARGB8888));
+    if (surface) SDL_SetWindowIcon(window, surface.get());
+}
+
+// One open window with its renderer, and the loop that drives the stage in it.
+class Session {
+public:
+    Session(const platform::WindowParams& params, platform::Stage& stage)
+        : stage_(stage), pacer_(params.frameRate > 0 ? params.frameRate : 60.0) {
+        requireDisplay();
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        window_.reset(SDL_CreateWindow(params.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       params.width, params.height, windowFlags(params.flags)));
+        if (!window_) throw std::runtime_error(std::string("Cannot open the game window: ") + SDL_GetError());
+        setIcon(window_.get(), params.icon.get());
+        renderer_ = createRenderer(window_.get(), params.flags);
+        painter_ = std::make_unique<Renderer>(renderer_.get());
+        draw();
+        SDL_ShowWindow(window_.get());
+    }
+
+    void loop() {
+        while (true) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, waitMs())) {
+                do {
+                    if (!handle(event)) return;
+                } while (SDL_PollEvent(&event));
+            }
+            const double now = secondsNow();
+            if (pacer_.frameDue(now)) {
+                pacer_.beginFrame(now);
+                stage_.broadcastEnterFrame();
+                draw();
+            } else if (exposed_) {
+                draw();
+            }
+        }
+    }
+
+private:
+    int waitMs() const {
+        if (exposed_) return 0;
+        const double wait = pacer_.secondsUntilDue(secondsNow());
+        // Rounded up: waking before the frame is due would only spin.
+        return static_cast<int>(std::clamp(std::ceil(wait * 1000.0), 0.0, static_cast<double>(kIdleWaitMs)));
+    }
+
+    void draw() {
+        painter_->drawFrame(stage_);
+        SDL_RenderPresent(renderer_.get());
+        exposed_ = false;
+    }
+
+    // False when the program should end.
+    bool handle(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_WINDOWEVENT: return handleWindow(event.window);
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const auto code = gameKeyCode(event.key.keysym.sym);
+                if (!code) return true;
+                platform::KeyboardEvent key(event.type == SDL_KEYDOWN ? platform::EventType::KEY_DOWN
+                                                                      : platform::EventType::KEY_UP,
+                                            code);
+                stage_.dispatchEvent(key);
+                return true;
+            }
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT) click(event.button.x, event.button.y);
+                return true;
+            default: MixerBackend::dispatchFinished(event); return true;
+        }
+    }
+
+    bool handleWindow(const SDL_WindowEvent& window) {
+        switch (window.event) {
+            case SDL_WINDOWEVENT_CLOSE: return false;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
+            case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
+            default: break;
+        }
+        pacer_.setActive(focused_ && !minimised_);
+        return true;
+    }
+
+    // Event coordinates are whole window points; the renderer's output may have more pixels
+    // than the window has points (high DPI).
+    void click(int windowX, int windowY) {
+        int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+        SDL_GetWindowSize(window_.get(), &windowW, &windowH);
+        SDL_GetRendererOutputSize(renderer_.get(), &outputW, &outputH);
+        const double px = windowW > 0 ? windowX * static_cast<double>(outputW) / windowW : windowX;
+        const double py = windowH > 0 ? windowY * static_cast<double>(outputH) / windowH : windowY;
+        double stageX = 0, stageY = 0;
+        platform::Stage::windowToStage(stage_.viewportFor(outputW, outputH), px, py, stageX, stageY);
+        platform::MouseEvent mouse(platform::EventType::CLICK, stageX, stageY);
+        stage_.dispatchEvent(mouse);
+    }
+
+    platform::Stage& stage_;
+    platform::FramePacer pacer_;
+    WindowHandle window_;
+    RendererHandle renderer_;
+    std::unique_ptr<Renderer> painter_;
+    bool focused_ = true;
+    bool minimised_ = false;
+    bool exposed_ = false;
+};
+
+}  // namespace
+
+void SdlBackend::run(const platform::WindowParams& params, platform::Stage& stage,
+                     const std::function<void()>& onStageReady) {
+    const Subsystems video(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (!video.ok())
+        throw std::runtime_error(std::string("No display available: cannot open the game window (") + SDL_GetError() +
+                                 ")");
+    Session session(params, stage);
+    onStageReady();
+    session.loop();
+}
+
+}  // namespace tallowmarsh::sdl

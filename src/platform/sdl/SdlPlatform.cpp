@@ -1,0 +1,69 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/AssetPath.h"
+#include "platform/Audio.h"
+#include "platform/BitmapData.h"
+#include "platform/ErrorBox.h"
+#include "platform/Lib.h"
+#include "platform/TextField.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/MixerBackend.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlHandles.h"
+
+namespace tallowmarsh {
+
+namespace sdl {
+
+bool loadImage(const std::string& path, platform::BitmapData& out) {
+    const SurfaceHandle decoded(IMG_Load(path.c_str()));
+    if (!decoded) return false;
+    const SurfaceHandle argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (!argb || SDL_LockSurface(argb.get()) != 0) return false;
+    out.width = argb->w;
+    out.height = argb->h;
+    out.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
+    const auto* rows = static_cast<const unsigned char*>(argb->pixels);
+    for (int y = 0; y < argb->h; ++y)
+        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * argb->w, rows + static_cast<std::ptrdiff_t>(y) * argb->pitch,
+                    static_cast<std::size_t>(argb->w) * 4);
+    SDL_UnlockSurface(argb.get());
+    return true;
+}
+
+void showErrorBox(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+}
+
+namespace {
+
+std::string executableDir() {
+    const std::unique_ptr<char, Releaser<SDL_free>> base(SDL_GetBasePath());
+    return base ? std::string(base.get()) : std::string();
+}
+
+}  // namespace
+
+}  // namespace sdl
+
+void installSdlPlatform() {
+    platform::ErrorBox::setReporter(&sdl::showErrorBox);
+    platform::AssetPath::setBaseDir(sdl::executableDir());
+    IMG_Init(IMG_INIT_PNG);
+    platform::BitmapData::setLoader(&sdl::loadImage);
+    platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
+        return sdl::Fonts::instance().measureLine(format, line);
+    });
+    platform::Audio::setBackend(sdl::MixerBackend::open());
+    platform::Lib::setBackend(std::make_shared<sdl::SdlBackend>());
+}
+
+}  // namespace tallowmarsh
