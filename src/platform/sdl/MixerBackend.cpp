@@ -61,7 +61,10 @@ MixerBackend::~MixerBackend() {
 std::shared_ptr<void> MixerBackend::load(const std::string& path) {
     if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
     std::shared_ptr<Mix_Chunk> chunk(Mix_LoadWAV(path.c_str()), Releaser<Mix_FreeChunk>{});
-    if (!chunk) return nullptr;
+    if (!chunk) {
+        lastError_ = Mix_GetError();
+        return nullptr;
+    }
     chunks_.emplace(path, chunk);
     return chunk;
 }

@@ -28,6 +28,7 @@ public:
     std::shared_ptr<void> load(const std::string& path) override;
     std::uint64_t play(const std::shared_ptr<void>& clip) override;
     void stop(std::uint64_t playbackId) override;
+    std::string lastError() const override { return lastError_; }
 
     // The end of a playback arrives as an SDL user event (the mixer reports it on its audio
     // thread). On the game's thread: if `event` is one, hands it to platform::Audio and returns true.
@@ -48,6 +49,7 @@ private:
     std::string driver_;
     std::map<std::string, std::shared_ptr<Mix_Chunk>> chunks_;
     std::uint64_t lastPlaybackId_ = 0;
+    std::string lastError_;
 };
 
 }  // namespace tallowmarsh::sdl

@@ -21,22 +21,20 @@ constexpr int kCircleSegments = 48;
 // rather than stall the frame.
 constexpr double kMaxTiles = 1e6;
 
-Matrix concat(const Matrix& p, const Matrix& c) {
-    return Matrix{p.a * c.a + p.c * c.b,         p.b * c.a + p.d * c.b,         p.a * c.c + p.c * c.d,
-                  p.b * c.c + p.d * c.d,         p.a * c.tx + p.c * c.ty + p.tx, p.b * c.tx + p.d * c.ty + p.ty};
+// `child` first, then `parent`.
+Matrix concat(const Matrix& parent, const Matrix& child) {
+    Matrix m = child;
+    m.concat(parent);
+    return m;
 }
 
-Point apply(const Matrix& m, Point p) { return {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty}; }
+Point apply(const Matrix& m, Point p) {
+    Point out{};
+    m.transformPoint(p.x, p.y, out.x, out.y);
+    return out;
+}
 
 double determinant(const Matrix& m) { return m.a * m.d - m.b * m.c; }
-
-Matrix localMatrix(const platform::DisplayObject& object) {
-    const double radians = object.rotation * std::numbers::pi / 180.0;
-    const double cosine = std::cos(radians);
-    const double sine = std::sin(radians);
-    return Matrix{cosine * object.scaleX, sine * object.scaleX, -sine * object.scaleY, cosine * object.scaleY,
-                  object.x, object.y};
-}
 
 std::vector<Point> rectangle(double x, double y, double w, double h) {
     return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -176,7 +174,7 @@ void Renderer::drawObject(const platform::DisplayObject& object, const Matrix& p
     if (!object.visible) return;
     const double alpha = parentAlpha * object.alpha;
     if (alpha <= 0) return;
-    const Matrix toScreen = concat(parent, localMatrix(object));
+    const Matrix toScreen = concat(parent, object.localMatrix());
     drawGraphics(object.graphics(), toScreen, alpha);
     if (const auto* field = dynamic_cast<const platform::TextField*>(&object)) drawTextField(*field, toScreen, alpha);
     if (!object.isContainer()) return;
@@ -256,11 +254,26 @@ void Renderer::drawTextField(const platform::TextField& field, const Matrix& toS
 void Renderer::fillSolid(const std::vector<Point>& polygon, const Matrix& toScreen, SDL_Color color) {
     if (polygon.size() < 3) return;
     useTexture(nullptr, SDL_ScaleModeNearest);
-    const int base = static_cast<int>(vertices_.size());
+    std::vector<SDL_Vertex> corners;
+    corners.reserve(polygon.size());
     for (const Point& p : polygon) {
         const Point s = apply(toScreen, p);
-        vertices_.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)}, color, {0, 0}});
+        corners.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)}, color, {0, 0}});
     }
+    emitFan(corners);
+}
+
+// SDL's software renderer turns two triangles that make an upright rectangle into a blit, and
+// in SDL 2.26 it takes the wrong texels when their shared diagonal runs from the top-right to the
+// bottom-left corner. Starting the fan at the corner nearest the top-left keeps the diagonal on the
+// other pair.
+void Renderer::emitFan(const std::vector<SDL_Vertex>& polygon) {
+    const auto first = std::min_element(polygon.begin(), polygon.end(), [](const SDL_Vertex& a, const SDL_Vertex& b) {
+        return a.position.x + a.position.y < b.position.x + b.position.y;
+    });
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.insert(vertices_.end(), first, polygon.end());
+    vertices_.insert(vertices_.end(), polygon.begin(), first);
     for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
 }
 
@@ -293,21 +306,25 @@ void Renderer::fillTextured(const std::vector<Point>& polygon, const TextureFill
 
     useTexture(fill.texture, fill.scaleMode);
     const Matrix texelsToScreen = concat(toScreen, fill.matrix);
+    const bool upright = texelsToScreen.b == 0 && texelsToScreen.c == 0 && texelsToScreen.a > 0 && texelsToScreen.d > 0;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const double x0 = column * w;
             const double y0 = row * h;
             const std::vector<Point> piece = clipToBox(texels, x0, y0, x0 + w, y0 + h);
             if (piece.size() < 3) continue;
-            const int base = static_cast<int>(vertices_.size());
+            std::vector<SDL_Vertex> corners;
+            corners.reserve(piece.size());
             for (const Point& t : piece) {
                 const Point s = apply(texelsToScreen, t);
-                vertices_.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)},
-                                               tint,
-                                               {static_cast<float>((t.x - x0) / w), static_cast<float>((t.y - y0) / h)}});
+                corners.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)},
+                                             tint,
+                                             {static_cast<float>((t.x - x0) / w), static_cast<float>((t.y - y0) / h)}});
             }
-            for (int i = 1; i + 1 < static_cast<int>(piece.size()); ++i)
-                indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+            if (upright)
+                emitFan(corners);
+            else
+                emitCentredFan(corners);
         }
     }
 }
@@ -318,8 +335,14 @@ void Renderer::strokeSegment(Point from, Point to, const platform::LineStyle& li
                              double alpha) {
     if (line.alpha * alpha <= 0) return;
     const bool hairline = line.thickness <= 0;
-    const Point a = hairline ? apply(toScreen, from) : from;
-    const Point b = hairline ? apply(toScreen, to) : to;
+    // A hairline through whole coordinates covers the pixels right and below them, as one
+    // pixel wide lines do, rather than straddling two rows.
+    const auto onScreen = [&toScreen](Point p) {
+        const Point s = apply(toScreen, p);
+        return Point{s.x + 0.5, s.y + 0.5};
+    };
+    const Point a = hairline ? onScreen(from) : from;
+    const Point b = hairline ? onScreen(to) : to;
     const double length = std::hypot(b.x - a.x, b.y - a.y);
     if (length <= 0) return;
     const double half = hairline ? 0.5 : line.thickness / 2;
@@ -342,10 +365,26 @@ void Renderer::strokeClosed(const std::vector<Point>& polygon, const platform::L
 
 void Renderer::emitQuad(const Point (&corners)[4], SDL_Color color) {
     useTexture(nullptr, SDL_ScaleModeNearest);
+    std::vector<SDL_Vertex> quad;
+    for (const Point& c : corners) quad.push_back(SDL_Vertex{{static_cast<float>(c.x), static_cast<float>(c.y)}, color, {0, 0}});
+    emitFan(quad);
+}
+
+// The same software renderer also blits an upright rectangle whose texture is turned or mirrored
+// as if it were not; a fan around the centre never looks like a rectangle to it.
+void Renderer::emitCentredFan(const std::vector<SDL_Vertex>& polygon) {
+    SDL_Vertex centre{{0, 0}, polygon.front().color, {0, 0}};
+    for (const SDL_Vertex& v : polygon) {
+        centre.position.x += v.position.x / static_cast<float>(polygon.size());
+        centre.position.y += v.position.y / static_cast<float>(polygon.size());
+        centre.tex_coord.x += v.tex_coord.x / static_cast<float>(polygon.size());
+        centre.tex_coord.y += v.tex_coord.y / static_cast<float>(polygon.size());
+    }
     const int base = static_cast<int>(vertices_.size());
-    for (const Point& c : corners)
-        vertices_.push_back(SDL_Vertex{{static_cast<float>(c.x), static_cast<float>(c.y)}, color, {0, 0}});
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    const int n = static_cast<int>(polygon.size());
+    vertices_.push_back(centre);
+    vertices_.insert(vertices_.end(), polygon.begin(), polygon.end());
+    for (int i = 0; i < n; ++i) indices_.insert(indices_.end(), {base, base + 1 + i, base + 1 + (i + 1) % n});
 }
 
 SDL_Texture* Renderer::textureFor(const platform::BitmapData& bitmap) {

@@ -72,6 +72,8 @@ private:
     void strokeClosed(const std::vector<Point>& polygon, const platform::LineStyle& line,
                       const platform::Matrix& toScreen, double alpha);
     void emitQuad(const Point (&corners)[4], SDL_Color color);
+    void emitFan(const std::vector<SDL_Vertex>& polygon);
+    void emitCentredFan(const std::vector<SDL_Vertex>& polygon);
 
     SDL_Texture* textureFor(const platform::BitmapData& bitmap);
     Label* labelFor(const platform::TextField& field, int pixelSize);

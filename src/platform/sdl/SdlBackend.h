@@ -26,8 +26,9 @@ public:
              const std::function<void()>& onStageReady) override;
 };
 
-// Decodes an image file into 0xAARRGGBB pixels; false when it cannot be read.
-bool loadImage(const std::string& path, platform::BitmapData& out);
+// Decodes an image file into 0xAARRGGBB pixels; false, with the decoder's reason, when it cannot
+// be read.
+bool loadImage(const std::string& path, platform::BitmapData& out, std::string& reason);
 
 // The modal error box; the text always goes to standard error as well, and only there when no box
 // can be shown (no display).

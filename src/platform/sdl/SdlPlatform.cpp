@@ -21,11 +21,13 @@ namespace tallowmarsh {
 
 namespace sdl {
 
-bool loadImage(const std::string& path, platform::BitmapData& out) {
+bool loadImage(const std::string& path, platform::BitmapData& out, std::string& reason) {
     const SurfaceHandle decoded(IMG_Load(path.c_str()));
-    if (!decoded) return false;
-    const SurfaceHandle argb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb || SDL_LockSurface(argb.get()) != 0) return false;
+    const SurfaceHandle argb(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
+    if (!argb || SDL_LockSurface(argb.get()) != 0) {
+        reason = IMG_GetError();
+        return false;
+    }
     out.width = argb->w;
     out.height = argb->h;
     out.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
@@ -58,7 +60,7 @@ void installSdlPlatform() {
     platform::ErrorBox::setReporter(&sdl::showErrorBox);
     platform::AssetPath::setBaseDir(sdl::executableDir());
     IMG_Init(IMG_INIT_PNG);
-    platform::BitmapData::setLoader(&sdl::loadImage);
+    platform::BitmapData::setDetailedLoader(&sdl::loadImage);
     platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
         return sdl::Fonts::instance().measureLine(format, line);
     });

@@ -1,0 +1,146 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/Event.h"
+#include "platform/Lib.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+#include "platform/sdl/SdlBackend.h"
+#include "sdl/SdlTestSupport.h"
+
+namespace {
+
+using tallowmarsh::sdl::SdlBackend;
+
+platform::WindowParams windowParams() {
+    platform::WindowParams params;
+    params.flags = platform::Lib::RESIZABLE | platform::Lib::HARDWARE | platform::Lib::VSYNC;
+    params.title = "Tallowmarsh";
+    return params;
+}
+
+void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+
+SDL_Event keyEvent(Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    return event;
+}
+
+SDL_Event mouseUp(Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event quitEvent() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    return event;
+}
+
+// The real loop on SDL's dummy video driver, which somebody asked for here, so it counts as a
+// display.
+class SdlLoop : public ::testing::Test {
+protected:
+    sdltest::EnvOverride video{"SDL_VIDEODRIVER", "dummy"};
+    sdltest::EnvOverride audio{"SDL_AUDIODRIVER", "dummy"};
+    platform::Stage stage{800, 600, 60, 0xFFFFFF};
+    SdlBackend backend;
+};
+
+TEST_F(SdlLoop, RunsFramesAtMostSixtyASecondUntilTheWindowCloses) {
+    int frames = 0;
+    std::vector<double> frameTimes;
+    const auto start = std::chrono::steady_clock::now();
+    backend.run(windowParams(), stage, [&] {
+        auto sprite = std::make_shared<platform::Sprite>();
+        sprite->addEventListener("enterFrame", [&](platform::Event*) {
+            frameTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (++frames == 6) push(quitEvent());
+        });
+        stage.addChild(sprite);
+    });
+    ASSERT_EQ(frames, 6);
+    for (std::size_t i = 1; i < frameTimes.size(); ++i)
+        EXPECT_GE(frameTimes[i] - frameTimes[i - 1], 1.0 / 60 - 0.001) << "frame " << i;
+}
+
+TEST_F(SdlLoop, DeliversKeysAndClicksOnTheStageWithTheGamesCodes) {
+    std::vector<std::pair<std::string, int>> keys;
+    std::vector<std::pair<double, double>> clicks;
+    backend.run(windowParams(), stage, [&] {
+        for (const char* type : {"keyDown", "keyUp"})
+            stage.addEventListener(type, [&keys](platform::Event* event) {
+                const auto* key = static_cast<platform::KeyboardEvent*>(event);
+                keys.emplace_back(key->type, key->keyCode.value_or(-1));
+            });
+        stage.addEventListener("click", [&clicks](platform::Event* event) {
+            const auto* mouse = static_cast<platform::MouseEvent*>(event);
+            clicks.emplace_back(mouse->stageX, mouse->stageY);
+        });
+        push(keyEvent(SDL_KEYDOWN, SDLK_w));
+        push(keyEvent(SDL_KEYDOWN, SDLK_MENU));  // no game code: no event
+        push(keyEvent(SDL_KEYUP, SDLK_UP));
+        push(mouseUp(SDL_BUTTON_RIGHT, 10, 10));  // only the left button clicks
+        push(mouseUp(SDL_BUTTON_LEFT, 400, 299));
+        push(quitEvent());
+    });
+    const std::vector<std::pair<std::string, int>> expectedKeys{{"keyDown", 87}, {"keyUp", 38}};
+    EXPECT_EQ(keys, expectedKeys);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_DOUBLE_EQ(clicks[0].first, 400);
+    EXPECT_DOUBLE_EQ(clicks[0].second, 299);
+}
+
+TEST_F(SdlLoop, AFailureInAHandlerLeavesTheLoopAndANewWindowOpensAfterwards) {
+    const auto failing = [&] {
+        stage.addEventListener("enterFrame", [](platform::Event*) { throw std::runtime_error("handler failed"); });
+    };
+    EXPECT_THROW(
+        {
+            try {
+                backend.run(windowParams(), stage, failing);
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ(error.what(), "handler failed");
+                throw;
+            }
+        },
+        std::runtime_error);
+    stage.removeAllEventListeners();
+    bool ready = false;
+    backend.run(windowParams(), stage, [&] {
+        ready = true;
+        push(quitEvent());
+    });
+    EXPECT_TRUE(ready);
+}
+
+TEST(SdlNoDisplay, AnInvisibleDriverNobodyAskedForIsNoDisplay) {
+    const sdltest::EnvOverride video{"SDL_VIDEODRIVER", std::nullopt};
+    const sdltest::EnvOverride display{"DISPLAY", std::nullopt};
+    const sdltest::EnvOverride wayland{"WAYLAND_DISPLAY", std::nullopt};
+    platform::Stage stage{800, 600, 60, 0xFFFFFF};
+    bool ready = false;
+    try {
+        SdlBackend().run(windowParams(), stage, [&] { ready = true; });
+        FAIL() << "the loop ran without a display";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("No display available"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(ready);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/AssetPath.h"
+#include "platform/Audio.h"
+#include "platform/Sound.h"
+#include "platform/sdl/MixerBackend.h"
+#include "sdl/SdlTestSupport.h"
+
+using tallowmarsh::sdl::MixerBackend;
+
+namespace {
+
+class SdlMixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sdltest::writeWav(scratch.file("long.wav"), 3000);
+        sdltest::writeWav(scratch.file("short.wav"), 60);
+        mixer = MixerBackend::open();
+        ASSERT_NE(mixer, nullptr) << "the dummy driver always opens";
+    }
+
+    // Runs the game's side of the event loop for a while: every pending SDL event goes through the
+    // back end's dispatch, on this thread.
+    void pump(std::chrono::milliseconds duration) {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 5)) MixerBackend::dispatchFinished(event);
+        }
+    }
+
+    sdltest::EnvOverride driver{"SDL_AUDIODRIVER", "dummy"};
+    sdltest::ScratchDir scratch;
+    std::unique_ptr<MixerBackend> mixer;
+};
+
+TEST_F(SdlMixer, LoadsEachFileOnceAndReportsAFileItCannotRead) {
+    const auto first = mixer->load(scratch.file("long.wav"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(mixer->load(scratch.file("long.wav")), first);
+    EXPECT_NE(mixer->load(scratch.file("short.wav")), first);
+    EXPECT_EQ(mixer->load(scratch.file("missing.wav")), nullptr);
+    EXPECT_FALSE(mixer->lastError().empty());
+}
+
+TEST_F(SdlMixer, PlaybackIdsAreNeverReused) {
+    const auto clip = mixer->load(scratch.file("long.wav"));
+    std::vector<std::uint64_t> ids;
+    for (int round = 0; round < 3; ++round) {
+        const auto id = mixer->play(clip);
+        ASSERT_NE(id, 0u);
+        for (const auto earlier : ids) EXPECT_NE(id, earlier);
+        ids.push_back(id);
+        mixer->stop(id);  // frees the channel, which the next round takes again
+    }
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlMixer, StoppingAnOldPlaybackNeverHaltsALaterSoundOnItsChannel) {
+    const auto clip = mixer->load(scratch.file("long.wav"));
+    const auto first = mixer->play(clip);
+    mixer->stop(first);
+    ASSERT_EQ(Mix_Playing(-1), 0);
+    const auto second = mixer->play(clip);
+    ASSERT_NE(second, 0u);
+    mixer->stop(first);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    mixer->stop(second);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(SdlMixer, GivesNoIdOnceEveryChannelPlays) {
+    const auto clip = mixer->load(scratch.file("long.wav"));
+    for (int i = 0; i < MixerBackend::kChannels; ++i) ASSERT_NE(mixer->play(clip), 0u) << i;
+    EXPECT_EQ(mixer->play(clip), 0u);
+    EXPECT_EQ(mixer->play(nullptr), 0u);
+}
+
+struct CompletionCase {
+    const char* name;
+    bool stopEarly;
+    int expectedCompletions;
+};
+
+class SdlMixerCompletion : public SdlMixer, public ::testing::WithParamInterface<CompletionCase> {};
+
+TEST_P(SdlMixerCompletion, TheEndOfASoundReachesItsChannelOnTheGamesThreadUnlessStopped) {
+    platform::AssetPath::setBaseDir("");
+    platform::Audio::setBackend(std::move(mixer));
+    platform::Sound sound{platform::URLRequest(scratch.file("short.wav"))};
+    const auto channel = sound.play();
+    ASSERT_NE(channel, nullptr);
+    int completions = 0;
+    std::thread::id listenerThread;
+    channel->addEventListener("soundComplete", [&](platform::Event*) {
+        ++completions;
+        listenerThread = std::this_thread::get_id();
+    });
+    if (GetParam().stopEarly) channel->stop();
+    pump(std::chrono::milliseconds(600));
+    EXPECT_EQ(completions, GetParam().expectedCompletions);
+    if (completions > 0) {
+        EXPECT_EQ(listenerThread, std::this_thread::get_id());
+    }
+    platform::Audio::setBackend(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SdlMixerCompletion,
+                         ::testing::Values(CompletionCase{"played_out", false, 1}, CompletionCase{"stopped", true, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

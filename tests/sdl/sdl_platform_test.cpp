@@ -1,0 +1,57 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/BitmapData.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlHandles.h"
+#include "sdl/SdlTestSupport.h"
+
+namespace {
+
+using tallowmarsh::sdl::loadImage;
+
+TEST(SdlImageLoader, DecodesAPngIntoArgbPixelsRowByRow) {
+    const sdltest::ScratchDir scratch;
+    const std::uint32_t source[6] = {0xFFFF0000, 0xFF00FF00, 0x80000080, 0x00000000, 0xFFFFFFFF, 0xFF123456};
+    const tallowmarsh::sdl::SurfaceHandle surface(
+        SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_NE(surface, nullptr);
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(static_cast<char*>(surface->pixels) + y * surface->pitch, source + 3 * y, 12);
+    const std::string path = scratch.file("three-by-two.png");
+    ASSERT_EQ(IMG_SavePNG(surface.get(), path.c_str()), 0) << IMG_GetError();
+
+    platform::BitmapData bitmap;
+    std::string reason;
+    ASSERT_TRUE(loadImage(path, bitmap, reason)) << reason;
+    EXPECT_EQ(bitmap.width, 3);
+    EXPECT_EQ(bitmap.height, 2);
+    ASSERT_EQ(bitmap.pixels.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bitmap.pixels[i], source[i]) << "pixel " << i;
+}
+
+TEST(SdlImageLoader, AFileItCannotReadGivesFalseAndAReason) {
+    const sdltest::ScratchDir scratch;
+    for (const std::string name : {"missing.png", "not-an-image.png"}) {
+        SCOPED_TRACE(name);
+        if (name == "not-an-image.png") sdltest::writeWav(scratch.file(name), 10);
+        platform::BitmapData bitmap;
+        std::string reason;
+        EXPECT_FALSE(loadImage(scratch.file(name), bitmap, reason));
+        EXPECT_FALSE(reason.empty());
+    }
+}
+
+TEST(SdlErrorBox, WithoutADisplayTheTextGoesToStandardError) {
+    const sdltest::EnvOverride display{"DISPLAY", std::nullopt};
+    const sdltest::EnvOverride wayland{"WAYLAND_DISPLAY", std::nullopt};
+    testing::internal::CaptureStderr();
+    tallowmarsh::sdl::showErrorBox("Error", "the world fell over");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: the world fell over\n");
+}
+
+}  // namespace
