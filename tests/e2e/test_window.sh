@@ -9,6 +9,17 @@ e2e_init "${1:-}"
 
 is_black() { [ "$1" = "0,0,0" ]; }
 
+# Of five points spread over the stage, how many are not black. A sprite's dark outline may sit on
+# one of them; the bars are black everywhere.
+count_stage_pixels_drawn() {
+    local shot=$1 drawn=0 point
+    for point in "400 550" "790 590" "10 590" "790 10" "600 450"; do
+        set -- $point
+        is_black "$(e2e_pixel "$shot" "$1" "$2")" || drawn=$((drawn + 1))
+    done
+    echo "$drawn"
+}
+
 # --- no display --------------------------------------------------------------------------------
 rc=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$E2E_BIN" \
@@ -34,11 +45,7 @@ e2e_game_running || e2e_fail "the game ended by itself"
 # start screen afterwards; never the black of the bars.
 e2e_screenshot "$window" window
 shot=$E2E_SHOT
-drawn=0
-for point in "400 550" "790 590" "10 590" "790 10" "600 450"; do
-    set -- $point
-    is_black "$(e2e_pixel "$shot" "$1" "$2")" || drawn=$((drawn + 1))
-done
+drawn=$(count_stage_pixels_drawn "$shot")
 [ "$drawn" -ge 4 ] || e2e_fail "the stage was not drawn (only $drawn of 5 samples are not black)"
 e2e_log "800x600 window, stage drawn"
 
@@ -52,11 +59,7 @@ for point in "810 10" "900 300" "999 599"; do
     pixel=$(e2e_pixel "$shot" "$1" "$2")
     is_black "$pixel" || e2e_fail "bar pixel ($1,$2) is $pixel, not black"
 done
-drawn=0
-for point in "400 550" "790 590" "10 590" "790 10" "600 450"; do
-    set -- $point
-    is_black "$(e2e_pixel "$shot" "$1" "$2")" || drawn=$((drawn + 1))
-done
+drawn=$(count_stage_pixels_drawn "$shot")
 [ "$drawn" -ge 4 ] || e2e_fail "after the resize the stage is no longer at the top left"
 e2e_log "resized to 1000x600: stage top-left, black bar on the right"
 

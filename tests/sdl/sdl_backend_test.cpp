@@ -25,7 +25,9 @@ platform::WindowParams windowParams() {
     return params;
 }
 
-void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
+void push(SDL_Event event) {
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
 
 SDL_Event keyEvent(Uint32 type, SDL_Keycode key) {
     SDL_Event event{};

@@ -56,6 +56,17 @@ protected:
     std::unique_ptr<tallowmarsh::sdl::Renderer> painter;
 };
 
+struct Sample {
+    int x;
+    int y;
+    std::uint32_t rgb;
+};
+
+void expectPixels(const sdltest::Pixels& pixels, std::initializer_list<Sample> samples) {
+    for (const Sample& sample : samples)
+        EXPECT_EQ(pixels.rgb(sample.x, sample.y), sample.rgb) << "at (" << sample.x << ", " << sample.y << ")";
+}
+
 // A 2x2 bitmap: red, green on top; blue, yellow below.
 std::shared_ptr<platform::BitmapData> checker() {
     auto bitmap = std::make_shared<platform::BitmapData>(2, 2);
@@ -67,11 +78,13 @@ TEST_F(SdlRenderer, FillsARectangleWithItsColourOnTheStageColour) {
     addSprite(100, 50)->graphics().beginFill(kRed);
     stage.getChildAt(0)->graphics().drawRect(10, 10, 20, 20);
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(110, 60), kRed);
-    EXPECT_EQ(pixels.rgb(129, 79), kRed);
-    EXPECT_EQ(pixels.rgb(109, 60), kWhite);
-    EXPECT_EQ(pixels.rgb(130, 79), kWhite);
-    EXPECT_EQ(pixels.rgb(5, 5), kWhite);
+    expectPixels(pixels, {
+                             {110, 60, kRed},
+                             {129, 79, kRed},
+                             {109, 60, kWhite},
+                             {130, 79, kWhite},
+                             {5, 5, kWhite},
+                         });
 }
 
 struct BitmapCase {
@@ -93,20 +106,19 @@ TEST_P(SdlRendererBitmapFill, SamplesTheBitmapPixelByPixel) {
     EXPECT_EQ(pixels.rgb(GetParam().x, GetParam().y), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , SdlRendererBitmapFill,
-    ::testing::Values(BitmapCase{"clamped_inside", false, 201, 101, kYellow},
-                      BitmapCase{"clamped_outside_the_bitmap", false, 202, 102, kWhite},
-                      BitmapCase{"clamped_before_the_rectangle", false, 200, 100, kWhite},
-                      BitmapCase{"tiled_first", true, 201, 101, kYellow},
-                      BitmapCase{"tiled_next_column", true, 202, 101, kBlue},
-                      BitmapCase{"tiled_next_row", true, 201, 102, kGreen},
-                      BitmapCase{"tiled_next_tile", true, 202, 102, kRed},
-                      BitmapCase{"tiled_whole_tile_first_texel", true, 202, 104, kRed},
-                      BitmapCase{"tiled_whole_tile_last_texel", true, 203, 105, kYellow},
-                      BitmapCase{"tiled_far_corner", true, 206, 106, kRed},
-                      BitmapCase{"tiled_beyond_the_rectangle", true, 207, 103, kWhite}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(, SdlRendererBitmapFill,
+                         ::testing::Values(BitmapCase{"clamped_inside", false, 201, 101, kYellow},
+                                           BitmapCase{"clamped_outside_the_bitmap", false, 202, 102, kWhite},
+                                           BitmapCase{"clamped_before_the_rectangle", false, 200, 100, kWhite},
+                                           BitmapCase{"tiled_first", true, 201, 101, kYellow},
+                                           BitmapCase{"tiled_next_column", true, 202, 101, kBlue},
+                                           BitmapCase{"tiled_next_row", true, 201, 102, kGreen},
+                                           BitmapCase{"tiled_next_tile", true, 202, 102, kRed},
+                                           BitmapCase{"tiled_whole_tile_first_texel", true, 202, 104, kRed},
+                                           BitmapCase{"tiled_whole_tile_last_texel", true, 203, 105, kYellow},
+                                           BitmapCase{"tiled_far_corner", true, 206, 106, kRed},
+                                           BitmapCase{"tiled_beyond_the_rectangle", true, 207, 103, kWhite}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SdlRenderer, AFillMatrixPlacesTheBitmap) {
     auto sprite = addSprite(300, 300);
@@ -115,9 +127,9 @@ TEST_F(SdlRenderer, AFillMatrixPlacesTheBitmap) {
     sprite->graphics().beginBitmapFill(checker(), &matrix, false);
     sprite->graphics().drawRect(-4, -1, 8, 3);
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(296, 299), kRed);
-    EXPECT_EQ(pixels.rgb(297, 300), kYellow);
-    EXPECT_EQ(pixels.rgb(298, 299), kWhite);  // beyond the unrepeated bitmap
+    expectPixels(pixels, {
+                             {296, 299, kRed}, {297, 300, kYellow}, {298, 299, kWhite},  // beyond the unrepeated bitmap
+                         });
 }
 
 TEST_F(SdlRenderer, ABitmapTurnsWithItsSprite) {
@@ -126,11 +138,13 @@ TEST_F(SdlRenderer, ABitmapTurnsWithItsSprite) {
     sprite->graphics().beginBitmapFill(checker(), nullptr, false);
     sprite->graphics().drawRect(0, 0, 2, 2);
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(299, 300), kRed);
-    EXPECT_EQ(pixels.rgb(299, 301), kGreen);
-    EXPECT_EQ(pixels.rgb(298, 300), kBlue);
-    EXPECT_EQ(pixels.rgb(298, 301), kYellow);
-    EXPECT_EQ(pixels.rgb(300, 300), kWhite);
+    expectPixels(pixels, {
+                             {299, 300, kRed},
+                             {299, 301, kGreen},
+                             {298, 300, kBlue},
+                             {298, 301, kYellow},
+                             {300, 300, kWhite},
+                         });
 }
 
 TEST_F(SdlRenderer, RotatesAndScalesWithEveryParent) {
@@ -142,10 +156,12 @@ TEST_F(SdlRenderer, RotatesAndScalesWithEveryParent) {
     child->graphics().beginFill(kBlue);
     child->graphics().drawRect(0, 0, 20, 10);  // 40 x 10 after scaling, then turned to 10 x 40
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(295, 301), kBlue);
-    EXPECT_EQ(pixels.rgb(291, 338), kBlue);
-    EXPECT_EQ(pixels.rgb(295, 342), kWhite);
-    EXPECT_EQ(pixels.rgb(320, 305), kWhite);  // where the unturned rectangle would be
+    expectPixels(pixels, {
+                             {295, 301, kBlue},
+                             {291, 338, kBlue},
+                             {295, 342, kWhite},
+                             {320, 305, kWhite},  // where the unturned rectangle would be
+                         });
 }
 
 struct AlphaCase {
@@ -169,14 +185,12 @@ TEST_P(SdlRendererAlpha, BlendsBlackOverWhiteByTheCombinedAlpha) {
     EXPECT_EQ(pixel & 0xFF, (pixel >> 16) & 0xFF);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SdlRendererAlpha,
-                         ::testing::Values(AlphaCase{"opaque", 1.0, 1.0, true, 0},
-                                           AlphaCase{"start_overlay", 0.7, 1.0, true, 77},
-                                           AlphaCase{"half_sprite", 1.0, 0.5, true, 128},
-                                           AlphaCase{"both_halved", 0.5, 0.5, true, 191},
-                                           AlphaCase{"transparent_fill", 0.0, 1.0, true, 255},
-                                           AlphaCase{"invisible", 1.0, 1.0, false, 255}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    , SdlRendererAlpha,
+    ::testing::Values(AlphaCase{"opaque", 1.0, 1.0, true, 0}, AlphaCase{"start_overlay", 0.7, 1.0, true, 77},
+                      AlphaCase{"half_sprite", 1.0, 0.5, true, 128}, AlphaCase{"both_halved", 0.5, 0.5, true, 191},
+                      AlphaCase{"transparent_fill", 0.0, 1.0, true, 255}, AlphaCase{"invisible", 1.0, 1.0, false, 255}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SdlRenderer, FaintFillsAccumulateLikeTheDeathFade) {
     auto sprite = addSprite();
@@ -229,9 +243,11 @@ TEST_F(SdlRenderer, TransparentLineStyleDrawsNoOutline) {
     sprite->graphics().beginFill(kBlue);
     sprite->graphics().drawRect(0, 0, 10, 10);
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(100, 100), kBlue);
-    EXPECT_EQ(pixels.rgb(99, 99), kWhite);
-    EXPECT_EQ(pixels.rgb(110, 110), kWhite);
+    expectPixels(pixels, {
+                             {100, 100, kBlue},
+                             {99, 99, kWhite},
+                             {110, 110, kWhite},
+                         });
 }
 
 TEST_F(SdlRenderer, CircleFillsItsDiscAndStrokesItsRim) {
@@ -240,11 +256,13 @@ TEST_F(SdlRenderer, CircleFillsItsDiscAndStrokesItsRim) {
     sprite->graphics().beginFill(kBlue);
     sprite->graphics().drawCircle(0, 0, 50);
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(400, 300), kBlue);
-    EXPECT_EQ(pixels.rgb(440, 300), kBlue);
-    EXPECT_EQ(pixels.rgb(400, 260), kBlue);
-    EXPECT_EQ(pixels.rgb(440, 340), kWhite);  // 56 from the centre
-    EXPECT_EQ(pixels.rgb(460, 300), kWhite);
+    expectPixels(pixels, {
+                             {400, 300, kBlue},
+                             {440, 300, kBlue},
+                             {400, 260, kBlue},
+                             {440, 340, kWhite},  // 56 from the centre
+                             {460, 300, kWhite},
+                         });
     EXPECT_GE(countColumn(pixels, 400, 240, 260, kRed) + countColumn(pixels, 400, 340, 360, kRed), 2);
 }
 
@@ -285,9 +303,11 @@ TEST_P(SdlRendererViewport, ScalesTheStageUniformlyToTheTopLeftWithBlackBars) {
     sprite->graphics().drawRect(10, 10, 20, 20);
     sprite->graphics().drawRect(790, 590, 100, 100);  // reaches past the stage: clipped
     const auto pixels = draw();
-    EXPECT_EQ(pixels.rgb(GetParam().insideX, GetParam().insideY), kRed);
-    EXPECT_EQ(pixels.rgb(GetParam().barX, GetParam().barY), kBlack);
-    EXPECT_EQ(pixels.rgb(pixels.width() - 1, pixels.height() - 1), kBlack);
+    expectPixels(pixels, {
+                             {GetParam().insideX, GetParam().insideY, kRed},
+                             {GetParam().barX, GetParam().barY, kBlack},
+                             {pixels.width() - 1, pixels.height() - 1, kBlack},
+                         });
 }
 
 INSTANTIATE_TEST_SUITE_P(, SdlRendererViewport,

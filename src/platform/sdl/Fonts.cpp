@@ -41,7 +41,9 @@ std::string fontconfigMatch(const std::string& family, bool bold) {
 
 }  // namespace
 
-int pixelSizeFor(double size) { return std::max(1, static_cast<int>(std::lround(size))); }
+int pixelSizeFor(double size) {
+    return std::max(1, static_cast<int>(std::lround(size)));
+}
 
 Fonts& Fonts::instance() {
     static Fonts fonts;
@@ -71,7 +73,8 @@ TTF_Font* Fonts::face(const platform::TextFormat& format, int pixelSize) {
     const auto key = std::make_pair(file, pixelSize);
     if (const auto it = faces_.find(key); it != faces_.end()) return it->second.get();
     FontHandle opened(TTF_OpenFont(file.c_str(), pixelSize));
-    if (!opened && file != kFallbackRegular) opened.reset(TTF_OpenFont(format.bold ? kFallbackBold : kFallbackRegular, pixelSize));
+    if (!opened && file != kFallbackRegular)
+        opened.reset(TTF_OpenFont(format.bold ? kFallbackBold : kFallbackRegular, pixelSize));
     TTF_Font* const raw = opened.get();
     if (raw) faces_.emplace(key, std::move(opened));
     return raw;

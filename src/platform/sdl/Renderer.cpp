@@ -34,7 +34,9 @@ Point apply(const Matrix& m, Point p) {
     return out;
 }
 
-double determinant(const Matrix& m) { return m.a * m.d - m.b * m.c; }
+double determinant(const Matrix& m) {
+    return m.a * m.d - m.b * m.c;
+}
 
 std::vector<Point> rectangle(double x, double y, double w, double h) {
     return {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -93,7 +95,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         if (end == std::string_view::npos) break;
@@ -199,8 +202,12 @@ void Renderer::drawGraphics(const platform::Graphics& graphics, const Matrix& to
         if (!fill->bitmap) return;
         SDL_Texture* const texture = textureFor(*fill->bitmap);
         if (!texture) return;
-        const TextureFill source{texture, fill->bitmap->width, fill->bitmap->height, fill->matrix.value_or(Matrix{}),
-                                 fill->repeat, fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest};
+        const TextureFill source{texture,
+                                 fill->bitmap->width,
+                                 fill->bitmap->height,
+                                 fill->matrix.value_or(Matrix{}),
+                                 fill->repeat,
+                                 fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest};
         fillTextured(polygon, source, toScreen, colorOf(0xFFFFFF, alpha));
     };
     const auto drawShape = [&](const std::vector<Point>& polygon) {
@@ -210,18 +217,30 @@ void Renderer::drawGraphics(const platform::Graphics& graphics, const Matrix& to
     for (const auto& command : graphics.commands()) {
         switch (command.type) {
             case Type::BeginFill:
-            case Type::BeginBitmapFill: fill = &command; break;
-            case Type::EndFill: fill = nullptr; break;
-            case Type::LineStyle: line = command.line; break;
-            case Type::MoveTo: pen = {command.x, command.y}; break;
+            case Type::BeginBitmapFill:
+                fill = &command;
+                break;
+            case Type::EndFill:
+                fill = nullptr;
+                break;
+            case Type::LineStyle:
+                line = command.line;
+                break;
+            case Type::MoveTo:
+                pen = {command.x, command.y};
+                break;
             case Type::LineTo: {
                 const Point to{command.x, command.y};
                 if (line) strokeSegment(pen, to, *line, toScreen, alpha);
                 pen = to;
                 break;
             }
-            case Type::DrawRect: drawShape(rectangle(command.x, command.y, command.w, command.h)); break;
-            case Type::DrawCircle: drawShape(circle(command.x, command.y, command.w)); break;
+            case Type::DrawRect:
+                drawShape(rectangle(command.x, command.y, command.w, command.h));
+                break;
+            case Type::DrawCircle:
+                drawShape(circle(command.x, command.y, command.w));
+                break;
         }
     }
 }
@@ -246,8 +265,8 @@ void Renderer::drawTextField(const platform::TextField& field, const Matrix& toS
         placed.ty += std::round(origin.y) - origin.y;
     }
     const double texel = format.size / pixelSize;
-    const TextureFill source{label->texture.get(), label->width, label->height, Matrix{texel, 0, 0, texel, 2, 2},
-                             false, SDL_ScaleModeLinear};
+    const TextureFill source{label->texture.get(), label->width, label->height, Matrix{texel, 0, 0, texel, 2, 2}, false,
+                             SDL_ScaleModeLinear};
     fillTextured(box, source, placed, colorOf(format.color, alpha));
 }
 
@@ -274,7 +293,8 @@ void Renderer::emitFan(const std::vector<SDL_Vertex>& polygon) {
     const int base = static_cast<int>(vertices_.size());
     vertices_.insert(vertices_.end(), first, polygon.end());
     vertices_.insert(vertices_.end(), polygon.begin(), first);
-    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i) indices_.insert(indices_.end(), {base, base + i, base + i + 1});
+    for (int i = 1; i + 1 < static_cast<int>(polygon.size()); ++i)
+        indices_.insert(indices_.end(), {base, base + i, base + i + 1});
 }
 
 // The polygon is taken into texel space, cut along the bitmap's edges (one piece per tile when
@@ -293,8 +313,10 @@ void Renderer::fillTextured(const std::vector<Point>& polygon, const TextureFill
     const double h = fill.height;
     int firstColumn = 0, lastColumn = 0, firstRow = 0, lastRow = 0;
     if (fill.repeat) {
-        const auto [minX, maxX] = std::minmax_element(texels.begin(), texels.end(), [](auto& a, auto& b) { return a.x < b.x; });
-        const auto [minY, maxY] = std::minmax_element(texels.begin(), texels.end(), [](auto& a, auto& b) { return a.y < b.y; });
+        const auto [minX, maxX] =
+            std::minmax_element(texels.begin(), texels.end(), [](auto& a, auto& b) { return a.x < b.x; });
+        const auto [minY, maxY] =
+            std::minmax_element(texels.begin(), texels.end(), [](auto& a, auto& b) { return a.y < b.y; });
         const double columns = std::ceil(maxX->x / w) - std::floor(minX->x / w);
         const double rows = std::ceil(maxY->y / h) - std::floor(minY->y / h);
         if (!(columns * rows <= kMaxTiles)) return;
@@ -366,7 +388,8 @@ void Renderer::strokeClosed(const std::vector<Point>& polygon, const platform::L
 void Renderer::emitQuad(const Point (&corners)[4], SDL_Color color) {
     useTexture(nullptr, SDL_ScaleModeNearest);
     std::vector<SDL_Vertex> quad;
-    for (const Point& c : corners) quad.push_back(SDL_Vertex{{static_cast<float>(c.x), static_cast<float>(c.y)}, color, {0, 0}});
+    for (const Point& c : corners)
+        quad.push_back(SDL_Vertex{{static_cast<float>(c.x), static_cast<float>(c.y)}, color, {0, 0}});
     emitFan(quad);
 }
 
@@ -430,13 +453,14 @@ Renderer::Label* Renderer::labelFor(const platform::TextField& field, int pixelS
             int width = 0;
             for (const std::string_view line : lines) {
                 const std::string text(line);
-                rendered.emplace_back(text.empty() ? nullptr
-                                                   : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
+                rendered.emplace_back(
+                    text.empty() ? nullptr : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
                 if (rendered.back()) width = std::max(width, rendered.back()->w);
             }
             const int height = lineSkip * static_cast<int>(lines.size() - 1) + std::max(lineSkip, TTF_FontHeight(font));
             if (width > 0 && height > 0) {
-                const SurfaceHandle canvas(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+                const SurfaceHandle canvas(
+                    SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
                 if (canvas) {
                     SDL_FillRect(canvas.get(), nullptr, 0);
                     for (std::size_t i = 0; i < rendered.size(); ++i) {

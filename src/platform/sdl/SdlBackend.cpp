@@ -26,7 +26,9 @@ double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-bool isSet(const char* value) { return value && *value; }
+bool isSet(const char* value) {
+    return value && *value;
+}
 
 // Without a display SDL falls back to a driver that draws nowhere, and the game would run
 // invisibly; that is only right when somebody asked for it.
@@ -48,7 +50,8 @@ Uint32 windowFlags(int flags) {
 RendererHandle createRenderer(SDL_Window* window, int flags) {
     const Uint32 vsync = (flags & platform::Lib::VSYNC) ? SDL_RENDERER_PRESENTVSYNC : 0;
     RendererHandle renderer;
-    if (flags & platform::Lib::HARDWARE) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync));
+    if (flags & platform::Lib::HARDWARE)
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync));
     // No GPU (a virtual X server, a remote session): the software renderer draws the same.
     if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());
@@ -119,36 +122,51 @@ private:
     // False when the program should end.
     bool handle(const SDL_Event& event) {
         switch (event.type) {
-            case SDL_QUIT: return false;
-            case SDL_WINDOWEVENT: return handleWindow(event.window);
+            case SDL_QUIT:
+                return false;
+            case SDL_WINDOWEVENT:
+                return handleWindow(event.window);
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const auto code = gameKeyCode(event.key.keysym.sym);
                 if (!code) return true;
-                platform::KeyboardEvent key(event.type == SDL_KEYDOWN ? platform::EventType::KEY_DOWN
-                                                                      : platform::EventType::KEY_UP,
-                                            code);
+                platform::KeyboardEvent key(
+                    event.type == SDL_KEYDOWN ? platform::EventType::KEY_DOWN : platform::EventType::KEY_UP, code);
                 stage_.dispatchEvent(key);
                 return true;
             }
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT) click(event.button.x, event.button.y);
                 return true;
-            default: MixerBackend::dispatchFinished(event); return true;
+            default:
+                MixerBackend::dispatchFinished(event);
+                return true;
         }
     }
 
     bool handleWindow(const SDL_WindowEvent& window) {
         switch (window.event) {
-            case SDL_WINDOWEVENT_CLOSE: return false;
-            case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-            case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-            case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+            case SDL_WINDOWEVENT_CLOSE:
+                return false;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                focused_ = true;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                focused_ = false;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                minimised_ = true;
+                break;
             case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED: minimised_ = false; break;
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                minimised_ = false;
+                break;
             case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SIZE_CHANGED: exposed_ = true; break;
-            default: break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                exposed_ = true;
+                break;
+            default:
+                break;
         }
         pacer_.setActive(focused_ && !minimised_);
         return true;

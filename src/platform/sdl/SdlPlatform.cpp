@@ -33,8 +33,8 @@ bool loadImage(const std::string& path, platform::BitmapData& out, std::string& 
     out.pixels.resize(static_cast<std::size_t>(argb->w) * static_cast<std::size_t>(argb->h));
     const auto* rows = static_cast<const unsigned char*>(argb->pixels);
     for (int y = 0; y < argb->h; ++y)
-        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * argb->w, rows + static_cast<std::ptrdiff_t>(y) * argb->pitch,
-                    static_cast<std::size_t>(argb->w) * 4);
+        std::memcpy(out.pixels.data() + static_cast<std::size_t>(y) * argb->w,
+                    rows + static_cast<std::ptrdiff_t>(y) * argb->pitch, static_cast<std::size_t>(argb->w) * 4);
     SDL_UnlockSurface(argb.get());
     return true;
 }
