@@ -3,11 +3,17 @@
 // objects build theirs.
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include "platform/physics/Body.h"
 #include "platform/physics/InteractionGroup.h"
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Space.h"
+
+namespace physics {
+// Readable failures: gtest would otherwise print a Vec2 as raw bytes.
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+}  // namespace physics
 
 namespace physics::scene {
 
