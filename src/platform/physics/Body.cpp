@@ -109,6 +109,13 @@ void Body::Impl::leave() {
     space = nullptr;
 }
 
+// Refilter and SetType touch the body's proxies, but Box2D pairs touched proxies at the start of a
+// step only after a fixture was made or a body placed; otherwise a pair would wait for the end of the
+// step and touch one step late. Placing the body where it is raises that flag and moves nothing.
+void Body::Impl::findPairsNextStep() {
+    if (engineBody) engineBody->SetTransform(engineBody->GetPosition(), engineBody->GetAngle());
+}
+
 void Body::Impl::recordImages() {
     if (!engineBody) return;
     centreImage = engineBody->GetWorldCenter();
@@ -156,6 +163,7 @@ void Body::setType(BodyType type) {
     if (b.engineBody) {
         b.engineBody->SetType(type == BodyType::STATIC ? b2_staticBody : b2_dynamicBody);
         if (type == BodyType::DYNAMIC) b.engineBody->SetLinearVelocity(toMetres(b.velocity));
+        b.findPairsNextStep();
         b.recordImages();
     }
 }
@@ -304,6 +312,7 @@ void Body::setGroup(std::shared_ptr<InteractionGroup> group) {
     b.group = std::move(group);
     // Existing contacts are checked again and new pairs looked for at the next step.
     for (b2Fixture* fixture : b.fixtures) fixture->Refilter();
+    b.findPairsNextStep();
 }
 
 void Body::applyImpulse(const Vec2& impulse) {

@@ -67,6 +67,7 @@ struct Body::Impl {
     void leave();
     void pull();
     void recordImages();
+    void findPairsNextStep();
     b2Fixture* createFixture(const Polygon& shape);
     void requireUnlocked() const;
 
