@@ -130,11 +130,13 @@ struct BareScene {
 
     BareScene() {
         const Layout& l = layout();
+        // Walls bounce by 0.25 here: everything else has elasticity 0, so Box2D's max mixing gives the
+        // same restitution as the layer's mean of 0.5 and 0, and both worlds move alike.
         b2Body* walls = body(b2_staticBody, Vec2(0, 0), Vec2(0, 0), 0, false, false);
-        rect(walls, -50, -50, 900, 50, 1, 0.5f);
-        rect(walls, -50, 600, 900, 50, 1, 0.5f);
-        rect(walls, -50, 0, 50, 600, 1, 0.5f);
-        rect(walls, 800, 0, 50, 600, 1, 0.5f);
+        rect(walls, -50, -50, 900, 50, 1, 0.25f);
+        rect(walls, -50, 600, 900, 50, 1, 0.25f);
+        rect(walls, -50, 0, 50, 600, 1, 0.25f);
+        rect(walls, 800, 0, 50, 600, 1, 0.25f);
         for (const Vec2& at : l.trees) rect(body(b2_staticBody, at, Vec2(0, 0), 0, false, false), 0, 0, 12, 20, 0, 0);
         // Person i and arrow i share a negative group index: like the layer's groups, an arrow never
         // meets its own shooter (and each person has one arrow, so no pair of own arrows is lost).
@@ -160,19 +162,30 @@ struct BareScene {
     }
 };
 
+// Each iteration plays the first four seconds of a fresh world, so every run sees the same mix of
+// open flight, crowds and bodies pressed against walls; the counter gives the cost of one frame.
+constexpr int kFrames = 240;
+
 template <class Scene>
 void stepScene(benchmark::State& state) {
-    Scene scene;
-    int step = 0;
-    for (int i = 0; i < 120; ++i) scene.frame(step++);  // let the first overlaps settle
-    for (auto _ : state) scene.frame(step++);
-    state.SetLabel("300 persons, 70 trees, 50 arrows, walls; one 1/60 s frame");
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>();
+        state.ResumeTiming();
+        for (int step = 0; step < kFrames; ++step) scene->frame(step);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per frame"] =
+        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("300 persons, 70 trees, 50 arrows, walls");
 }
 
 void BM_StepThroughLayer(benchmark::State& state) { stepScene<LayerScene>(state); }
 void BM_StepBareBox2D(benchmark::State& state) { stepScene<BareScene>(state); }
-BENCHMARK(BM_StepThroughLayer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepBareBox2D)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepThroughLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBareBox2D)->Unit(benchmark::kMillisecond);
 
 // A tree-sized box swept over the busy world, as placement and the path search ask.
 void BM_BoxQuery(benchmark::State& state) {
