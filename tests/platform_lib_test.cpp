@@ -105,9 +105,8 @@ TEST_F(LibTest, ShutdownDropsTheStageAndLeavesSurvivorsDetached) {
 
 TEST(ErrorBox, ShowsTheTextUnderTheCaptionError) {
     std::vector<std::pair<std::string, std::string>> shown;
-    platform::ErrorBox::setReporter([&](const std::string& caption, const std::string& text) {
-        shown.emplace_back(caption, text);
-    });
+    platform::ErrorBox::setReporter(
+        [&](const std::string& caption, const std::string& text) { shown.emplace_back(caption, text); });
     platform::ErrorBox::show("Cannot start");
     platform::ErrorBox::show("");
     platform::ErrorBox::resetReporter();
@@ -144,7 +143,7 @@ TEST(ClassRegistry, FindsClassesAndCallsStaticsByName) {
     EXPECT_EQ(std::any_cast<int>((*mainFn)({})), 0);
     EXPECT_EQ(calls, 1);
 
-    EXPECT_EQ(ClassRegistry::find("test.registry.game"), nullptr);  // names are case-sensitive
+    EXPECT_EQ(ClassRegistry::find("test.registry.game"), nullptr);             // names are case-sensitive
     EXPECT_EQ(ClassRegistry::findStatic("test.registry.Game", "m"), nullptr);  // a field, not a function
     EXPECT_EQ(ClassRegistry::findStatic("test.registry.Game", "mai"), nullptr);
     EXPECT_EQ(ClassRegistry::findStatic("test.registry.Nothing", "main"), nullptr);

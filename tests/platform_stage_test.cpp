@@ -22,9 +22,8 @@ struct ViewportCase {
 
 // SHOW_ALL fits the 800 x 600 stage uniformly; TOP_LEFT puts the spare band right or below.
 const ViewportCase viewportCases[] = {
-    {800, 600, 1.0},  {1600, 1200, 2.0},    {1000, 600, 1.0},   {800, 900, 1.0},
-    {400, 600, 0.5},  {1024, 768, 1.28},    {1920, 1080, 1.8},  {801, 601, 801.0 / 800},
-    {300, 1000, 0.375},
+    {800, 600, 1.0},   {1600, 1200, 2.0}, {1000, 600, 1.0},        {800, 900, 1.0},    {400, 600, 0.5},
+    {1024, 768, 1.28}, {1920, 1080, 1.8}, {801, 601, 801.0 / 800}, {300, 1000, 0.375},
 };
 
 TEST(Stage, ShowAllTopLeftScalesUniformlyAndMapsWindowPointsExactly) {

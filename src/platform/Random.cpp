@@ -40,9 +40,13 @@ double Random::next() {
     return static_cast<double>(generator().nextWord() >> 32) / 4294967296.0;
 }
 
-int Random::range(int start, int size) { return start + static_cast<int>(next() * size); }
+int Random::range(int start, int size) {
+    return start + static_cast<int>(next() * size);
+}
 
-void Random::seed(std::uint64_t seed) { generator().state = seed; }
+void Random::seed(std::uint64_t seed) {
+    generator().state = seed;
+}
 
 void Random::seedFromClockAndPid() {
     const auto now = static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -53,8 +57,12 @@ void Random::seedFromClockAndPid() {
     seed(mix.nextWord());
 }
 
-void Random::setSource(Source source) { scriptedSource() = std::move(source); }
+void Random::setSource(Source source) {
+    scriptedSource() = std::move(source);
+}
 
-void Random::resetSource() { scriptedSource() = nullptr; }
+void Random::resetSource() {
+    scriptedSource() = nullptr;
+}
 
 }  // namespace platform

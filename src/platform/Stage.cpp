@@ -30,15 +30,24 @@ struct Sides {
 
 Sides sidesOf(StageAlign align) {
     switch (align) {
-        case StageAlign::TOP_LEFT: return {-1, -1};
-        case StageAlign::TOP: return {0, -1};
-        case StageAlign::TOP_RIGHT: return {1, -1};
-        case StageAlign::LEFT: return {-1, 0};
-        case StageAlign::CENTER: return {0, 0};
-        case StageAlign::RIGHT: return {1, 0};
-        case StageAlign::BOTTOM_LEFT: return {-1, 1};
-        case StageAlign::BOTTOM: return {0, 1};
-        case StageAlign::BOTTOM_RIGHT: return {1, 1};
+        case StageAlign::TOP_LEFT:
+            return {-1, -1};
+        case StageAlign::TOP:
+            return {0, -1};
+        case StageAlign::TOP_RIGHT:
+            return {1, -1};
+        case StageAlign::LEFT:
+            return {-1, 0};
+        case StageAlign::CENTER:
+            return {0, 0};
+        case StageAlign::RIGHT:
+            return {1, 0};
+        case StageAlign::BOTTOM_LEFT:
+            return {-1, 1};
+        case StageAlign::BOTTOM:
+            return {0, 1};
+        case StageAlign::BOTTOM_RIGHT:
+            return {1, 1};
     }
     return {0, 0};
 }

@@ -88,7 +88,8 @@ public:
     int countPlays(const std::string& suffix) const {
         int n = 0;
         for (const auto& p : plays)
-            if (p.path.size() >= suffix.size() && p.path.compare(p.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (p.path.size() >= suffix.size() &&
+                p.path.compare(p.path.size() - suffix.size(), suffix.size(), suffix) == 0)
                 ++n;
         return n;
     }
@@ -119,7 +120,8 @@ public:
 // drives frames and input itself.
 class HeadlessBackend : public platform::Backend {
 public:
-    void run(const platform::WindowParams& params, platform::Stage&, const std::function<void()>& onStageReady) override {
+    void run(const platform::WindowParams& params, platform::Stage&,
+             const std::function<void()>& onStageReady) override {
         lastParams = params;
         ++runs;
         onStageReady();
