@@ -32,12 +32,10 @@ public:
                 return v;
             }
             if (fixed) return *fixed;
-            state += 0x9E3779B97F4A7C15ull;  // splitmix64
-            std::uint64_t z = state;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            z ^= z >> 31;
-            return static_cast<double>(z >> 32) / 4294967296.0;
+            platform::SplitMix64 generator{state};
+            const double v = generator.nextUnit();
+            state = generator.state;
+            return v;
         });
     }
     ~ScriptedRandom() { platform::Random::resetSource(); }
