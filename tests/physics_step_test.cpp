@@ -157,6 +157,12 @@ TEST(PhysicsStep, BulletsNeverPassThroughWhatTheyMeet) {
                 target = staticRect(space, 300, 0, 2, 600, kWallMaterial);
             }
             auto a = arrow(space, Vec2(100 + offset, 100), Vec2(c.speed, 0), shooter);
+            if (static_cast<int>(offset) % 2 == 1) {  // made a bullet only once in the space
+                a->setSpace(nullptr);
+                a->setBullet(false);
+                a->setSpace(&space);
+                a->setBullet(true);
+            }
             bool met = false;
             for (int i = 0; i < 30; ++i) {
                 stepOnce(space);

@@ -116,6 +116,13 @@ void Body::Impl::findPairsNextStep() {
     if (engineBody) engineBody->SetTransform(engineBody->GetPosition(), engineBody->GetAngle());
 }
 
+// A body put somewhere wakes up, so that its contacts are brought up to date at the next step.
+void Body::Impl::place(const b2Vec2& origin, float angle) {
+    engineBody->SetTransform(origin, angle);
+    engineBody->SetAwake(true);
+    recordImages();
+}
+
 void Body::Impl::recordImages() {
     if (!engineBody) return;
     centreImage = engineBody->GetWorldCenter();
@@ -238,11 +245,7 @@ void Body::setPosition(const Vec2& position) {
     b.requireUnlocked();
     b.pull();
     b.position = position;
-    if (b.engineBody) {
-        b.engineBody->SetTransform(toMetres(position), b.engineBody->GetAngle());
-        b.engineBody->SetAwake(true);
-        b.recordImages();
-    }
+    if (b.engineBody) b.place(toMetres(position), b.engineBody->GetAngle());
 }
 
 Vec2 Body::velocity() const {
@@ -273,13 +276,9 @@ void Body::setRotation(double radians) {
     b.requireUnlocked();
     b.pull();
     b.rotation = radians;
-    if (b.engineBody) {
-        // Box2D turns a body about its origin, as the game wants: a falling person pivots on its
-        // top-left corner.
-        b.engineBody->SetTransform(b.engineBody->GetPosition(), static_cast<float>(radians));
-        b.engineBody->SetAwake(true);
-        b.recordImages();
-    }
+    // Box2D turns a body about its origin, as the game wants: a falling person pivots on its
+    // top-left corner.
+    if (b.engineBody) b.place(b.engineBody->GetPosition(), static_cast<float>(radians));
 }
 
 bool Body::allowRotation() const { return impl_->allowRotation; }

@@ -68,6 +68,7 @@ struct Body::Impl {
     void pull();
     void recordImages();
     void findPairsNextStep();
+    void place(const b2Vec2& origin, float angle);
     b2Fixture* createFixture(const Polygon& shape);
     void requireUnlocked() const;
 
