@@ -56,6 +56,7 @@ public:
     static Sprite* current();  // the root container; null before create()
     static Stage* stage();
 
+    // create() without a back end throws std::runtime_error("No display back end").
     static void setBackend(std::shared_ptr<Backend> backend);
     // Drops the stage and root (tests run several programs in one process).
     static void shutdown();

@@ -69,6 +69,7 @@ public:
         return std::make_shared<Clip>(Clip{path});
     }
     std::uint64_t play(const std::shared_ptr<void>& clip) override {
+        if (refusePlays) return 0;
         const auto id = nextId++;
         plays.push_back({id, static_cast<Clip*>(clip.get())->path});
         return id;
@@ -78,6 +79,10 @@ public:
             if (p.id == playbackId) p.stopped = true;
         stops.push_back(playbackId);
     }
+    std::string lastError() const override { return failReason; }
+
+    // The playback ends by itself, as the mixer would report it between frames.
+    void finish(std::uint64_t playbackId) { platform::Audio::playbackFinished(playbackId); }
 
     // Paths of everything played, in order; those ending in `suffix` counted.
     int countPlays(const std::string& suffix) const {
@@ -92,6 +97,8 @@ public:
     std::vector<Play> plays;
     std::vector<std::uint64_t> stops;
     std::set<std::string> failPaths;
+    std::string failReason;    // what lastError() says about a failed load
+    bool refusePlays = false;  // play() gives 0, like a mixer without a free channel
     std::uint64_t nextId = 1;
 };
 
