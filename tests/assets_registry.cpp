@@ -28,9 +28,15 @@ protected:
     void SetUp() override {
         Assets::initStatics();
         testsupport::installFakeBitmapLoader();
+        previousBaseDir = platform::AssetPath::baseDir();
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
     }
-    void TearDown() override { Assets::initStatics(); }
+    void TearDown() override {
+        platform::AssetPath::setBaseDir(previousBaseDir);
+        Assets::initStatics();
+    }
+
+    std::string previousBaseDir;
 
     testsupport::AudioScope audioScope;
 };
@@ -42,7 +48,9 @@ TEST_F(AssetsTest, TableIsSortedByIdAndCountsEachType) {
         images += type == "image";
         sounds += type == "sound";
         binaries += type == "binary";
-        if (i > 0) EXPECT_LT(std::strcmp(Assets::table[i - 1].id, Assets::table[i].id), 0) << Assets::table[i].id;
+        if (i > 0) {
+            EXPECT_LT(std::strcmp(Assets::table[i - 1].id, Assets::table[i].id), 0) << Assets::table[i].id;
+        }
     }
     EXPECT_EQ(images, 18);
     EXPECT_EQ(sounds, 9);

@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         Thrown{"empty string", [] { throw std::string(); }, ""},
         Thrown{"C string", [] { throw "literal text"; }, "literal text"},
         Thrown{"other value", [] { throw 42; }, "Unknown error"}),
-    [](const ::testing::TestParamInfo<Thrown>& info) {
-        std::string name = info.param.what;
+    [](const ::testing::TestParamInfo<Thrown>& param) {
+        std::string name = param.param.what;
         for (char& c : name)
             if (c == ' ') c = '_';
         return name;

@@ -29,6 +29,7 @@ protected:
         platform::ClassRegistry::clear();
         tallowmarsh::Assets::initStatics();
         installFakeBitmapLoader();
+        previousBaseDir = platform::AssetPath::baseDir();
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
         backend = std::make_shared<HeadlessBackend>();
         platform::Lib::setBackend(backend);
@@ -38,6 +39,7 @@ protected:
 
     void TearDown() override {
         platform::ErrorBox::resetReporter();
+        platform::AssetPath::setBaseDir(previousBaseDir);
         platform::Lib::shutdown();
         platform::ClassRegistry::clear();
         tallowmarsh::Assets::initStatics();
@@ -62,6 +64,7 @@ protected:
         });
     }
 
+    std::string previousBaseDir;
     std::shared_ptr<HeadlessBackend> backend;
     AudioScope audioScope;
     std::vector<Report> reports;
