@@ -24,6 +24,7 @@ Palette paletteOf(const Look& k) {
 
 void carryLog(Image& img) { img.paint(0, 5, {"lLLLLLl", "lLLLLLl"}, logColours); }
 
+// The common body: hair, face, tunic with sleeves, belt, legs and shoes.
 Image commoner(const Look& look, bool withLog) {
     Image img(7, 11);
     img.paint(0, 0,
@@ -43,59 +44,31 @@ Image commoner(const Look& look, bool withLog) {
     return img;
 }
 
+// Fists raised beside the head and legs apart: a shape of its own, not only a colour.
 Image angry(const Look& look) {
-    Image img(7, 11);
-    img.paint(0, 0,
-              {".hhhhh.",
-               "fhfffhf",
-               "tfefeft",
-               "t.fff.t",
-               "ttttttt",
-               "..ttt..",
-               "..ttt..",
-               "..TTT..",
-               "..p.p..",
-               ".p...p.",
-               "ss...ss"},
-              paletteOf(look));
+    Image img = commoner(look, false);
+    img.fill(0, 5, 7, 2, clear);
+    img.fill(0, 9, 7, 2, clear);
+    img.paint(0, 1, {"fhfffhf", "tfefeft", "t.fff.t", "ttttttt", "..ttt..", "..ttt.."}, paletteOf(look));
+    img.paint(0, 9, {".p...p.", "ss...ss"}, paletteOf(look));
     return img;
 }
 
+// The common body under a long robe with a gold mark on the chest.
 Image follower(const Look& look, bool withLog) {
-    Image img(7, 11);
-    img.paint(0, 0,
-              {"..hhh..",
-               ".hfffh.",
-               ".fefef.",
-               "..fff..",
-               ".ttttt.",
-               "t.tgt.t",
-               "f.ttt.f",
-               ".ttTtt.",
-               ".ttTtt.",
-               "tttTttt",
-               ".ss.ss."},
-              paletteOf(look));
+    Image img = commoner(look, false);
+    img.fill(0, 0, 7, 1, clear);
+    img.paint(0, 0, {"..hhh.."}, paletteOf(look));
+    img.paint(0, 5, {"...g...", "", ".ttTtt.", ".ttTtt.", "tttTttt"}, paletteOf(look));
     if (withLog) carryLog(img);
     return img;
 }
 
+// The common body under a wide yellow cap.
 Image playerLook(const Look& look, bool withLog) {
-    Image img(7, 11);
-    img.paint(0, 0,
-              {"..ccc..",
-               "CcccccC",
-               ".fefef.",
-               "..fff..",
-               ".ttttt.",
-               "t.ttt.t",
-               "f.ttt.f",
-               "..TTT..",
-               "..p.p..",
-               "..p.p..",
-               ".ss.ss."},
-              paletteOf(look));
-    if (withLog) carryLog(img);
+    Image img = commoner(look, withLog);
+    img.fill(0, 0, 7, 2, clear);
+    img.paint(0, 0, {"..ccc..", "CcccccC"}, paletteOf(look));
     return img;
 }
 
@@ -116,9 +89,12 @@ const Palette treePalette = {
     {'b', rgb(0x6B4322)}, {'B', rgb(0x8E5E34)}, {'x', rgb(0x3E2612)},  // bark
 };
 
-Image tree(std::initializer_list<const char*> rows) {
+// Rows from the top. Unless the rows reach the ground themselves, the tree stands on the common
+// foot: the last three rows, trunk and roots.
+Image tree(std::initializer_list<const char*> rows, bool ownFoot = false) {
     Image img(12, 20);
     img.paint(0, 0, rows, treePalette);
+    if (!ownFoot) img.paint(0, 17, {".....bBx....", "....bbBbx...", "...xb..bx..."}, treePalette);
     return img;
 }
 
@@ -139,10 +115,7 @@ Image broadleaf() {
                  ".....bB.....",
                  ".....bB.....",
                  ".....bB.....",
-                 ".....bB.....",
-                 ".....bBx....",
-                 "....bbBbx...",
-                 "...xb..bx..."});
+                 ".....bB....."});
 }
 
 Image pine() {
@@ -165,7 +138,8 @@ Image pine() {
                  ".....bB.....",
                  ".....bB.....",
                  ".....bBx....",
-                 "....xbBbx..."});
+                 "....xbBbx..."},
+                true);
 }
 
 Image autumnPoplar() {
@@ -185,10 +159,7 @@ Image autumnPoplar() {
                  ".....bB.....",
                  ".....bB.....",
                  ".....bB.....",
-                 ".....bB.....",
-                 ".....bBx....",
-                 "....bbBbx...",
-                 "...xb..bx..."});
+                 ".....bB....."});
 }
 
 Image blossom() {
@@ -208,10 +179,7 @@ Image blossom() {
                  ".....bB..b..",
                  ".....bB.....",
                  ".....bB.....",
-                 ".....bB.....",
-                 ".....bBx....",
-                 "....bbBbx...",
-                 "...xb..bx..."});
+                 ".....bB....."});
 }
 
 // ---------------------------------------------------------------------------------------------
