@@ -43,12 +43,12 @@ struct Size {
 };
 
 const std::map<std::string, Size> pictureSizes = {
-    {"img/arrow.png", {8, 3}},          {"img/bad_house.png", {16, 15}},     {"img/bg.png", {32, 32}},
-    {"img/house.png", {16, 15}},        {"img/house1.png", {16, 15}},        {"img/npc.png", {7, 11}},
-    {"img/npc_angry.png", {7, 11}},     {"img/npc_converted.png", {7, 11}},  {"img/npc_converted_log.png", {7, 11}},
-    {"img/npc_dead.png", {7, 11}},      {"img/npc_log.png", {7, 11}},        {"img/player.png", {7, 11}},
-    {"img/player_log.png", {7, 11}},    {"img/temple.png", {48, 48}},        {"img/tree1.png", {12, 20}},
-    {"img/tree2.png", {12, 20}},        {"img/tree3.png", {12, 20}},         {"img/tree4.png", {12, 20}},
+    {"img/arrow.png", {8, 3}},       {"img/bad_house.png", {16, 15}},    {"img/bg.png", {32, 32}},
+    {"img/house.png", {16, 15}},     {"img/house1.png", {16, 15}},       {"img/npc.png", {7, 11}},
+    {"img/npc_angry.png", {7, 11}},  {"img/npc_converted.png", {7, 11}}, {"img/npc_converted_log.png", {7, 11}},
+    {"img/npc_dead.png", {7, 11}},   {"img/npc_log.png", {7, 11}},       {"img/player.png", {7, 11}},
+    {"img/player_log.png", {7, 11}}, {"img/temple.png", {48, 48}},       {"img/tree1.png", {12, 20}},
+    {"img/tree2.png", {12, 20}},     {"img/tree3.png", {12, 20}},        {"img/tree4.png", {12, 20}},
 };
 
 TEST(AssetFiles, EveryRowHasANonEmptyFile) {
@@ -76,8 +76,9 @@ TEST(AssetFiles, PicturesArePngsOfTheWorldObjectSizes) {
 TEST(AssetFiles, SoundsAreMonoPcmWavesOfTheirLength) {
     // Lengths in seconds, roughly: a conversion is decided when its sound ends.
     const std::map<std::string, std::pair<double, double>> lengths = {
-        {"snd/fire0.wav", {0.1, 0.25}},  {"snd/fire1.wav", {0.1, 0.25}},         {"snd/fire2.wav", {0.1, 0.25}},
-        {"snd/death.wav", {0.3, 0.6}},   {"snd/complete.wav", {0.8, 1.5}},       {"snd/convert.wav", {1.4, 1.6}},
+        {"snd/fire0.wav", {0.1, 0.25}},          {"snd/fire1.wav", {0.1, 0.25}},
+        {"snd/fire2.wav", {0.1, 0.25}},          {"snd/death.wav", {0.3, 0.6}},
+        {"snd/complete.wav", {0.8, 1.5}},        {"snd/convert.wav", {1.4, 1.6}},
         {"snd/convert_success.wav", {0.2, 0.5}}, {"snd/convert_done.wav", {0.2, 1.0}},
         {"snd/convert_fail.wav", {0.1, 0.5}},
     };
@@ -120,7 +121,8 @@ TEST(AssetFiles, ConversionProjectNamesItsThreeSunAudioBlocks) {
 }
 
 TEST(AssetFiles, EditorFilesHoldTheSynthesiserParameters) {
-    for (const char* id : {"snd/complete.bfxrsound", "snd/death.bfxrsound", "snd/fire.bfxrsound", "snd/ping.bfxrsound"}) {
+    for (const char* id :
+         {"snd/complete.bfxrsound", "snd/death.bfxrsound", "snd/fire.bfxrsound", "snd/ping.bfxrsound"}) {
         const auto b = readData(id);
         const std::string params(b.begin(), b.end());
         EXPECT_NE(params.find("sound="), std::string::npos) << id;

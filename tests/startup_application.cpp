@@ -52,19 +52,38 @@ TEST_F(ApplicationMainTest, DeclaresTheIdentityAndCreatesTheWindowOnce) {
 
 TEST_F(ApplicationMainTest, LaunchCallsTheStaticNamedExactlyMain) {
     std::vector<std::string> called;
-    platform::ClassRegistry::registerClass(
-        {"org.zumel.tallowmarsh.Main",
-         {"Main", "mai", "mainX", " main", "main", "main2"},
-         {{"Main", [&](const std::vector<std::any>&) { called.push_back("Main"); return std::any{}; }},
-          {"mai", [&](const std::vector<std::any>&) { called.push_back("mai"); return std::any{}; }},
-          {"mainX", [&](const std::vector<std::any>&) { called.push_back("mainX"); return std::any{}; }},
-          {" main", [&](const std::vector<std::any>&) { called.push_back(" main"); return std::any{}; }},
-          {"main", [&](const std::vector<std::any>& args) {
-               EXPECT_TRUE(args.empty());
-               called.push_back("main");
-               return std::any{42};  // ignored
-           }},
-          {"main2", [&](const std::vector<std::any>&) { called.push_back("main2"); return std::any{}; }}}});
+    platform::ClassRegistry::registerClass({"org.zumel.tallowmarsh.Main",
+                                            {"Main", "mai", "mainX", " main", "main", "main2"},
+                                            {{"Main",
+                                              [&](const std::vector<std::any>&) {
+                                                  called.push_back("Main");
+                                                  return std::any{};
+                                              }},
+                                             {"mai",
+                                              [&](const std::vector<std::any>&) {
+                                                  called.push_back("mai");
+                                                  return std::any{};
+                                              }},
+                                             {"mainX",
+                                              [&](const std::vector<std::any>&) {
+                                                  called.push_back("mainX");
+                                                  return std::any{};
+                                              }},
+                                             {" main",
+                                              [&](const std::vector<std::any>&) {
+                                                  called.push_back(" main");
+                                                  return std::any{};
+                                              }},
+                                             {"main",
+                                              [&](const std::vector<std::any>& args) {
+                                                  EXPECT_TRUE(args.empty());
+                                                  called.push_back("main");
+                                                  return std::any{42};  // ignored
+                                              }},
+                                             {"main2", [&](const std::vector<std::any>&) {
+                                                  called.push_back("main2");
+                                                  return std::any{};
+                                              }}}});
     ApplicationMain::launchMainClass();
     EXPECT_EQ(called, std::vector<std::string>{"main"});
 }

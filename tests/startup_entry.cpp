@@ -54,15 +54,15 @@ TEST_P(ProgramEntryFailureTest, StaticInitialisationFailureShowsTheBoxAndGivesOn
 
 INSTANTIATE_TEST_SUITE_P(
     ThrownValues, ProgramEntryFailureTest,
-    ::testing::Values(
-        Thrown{"exception", [] { throw std::runtime_error("Could not load the mixer library"); },
-               "Could not load the mixer library"},
-        Thrown{"logic error", [] { throw std::out_of_range("index 7 out of range"); }, "index 7 out of range"},
-        Thrown{"string", [] { throw std::string("a plain string, shown unchanged"); },
-               "a plain string, shown unchanged"},
-        Thrown{"empty string", [] { throw std::string(); }, ""},
-        Thrown{"C string", [] { throw "literal text"; }, "literal text"},
-        Thrown{"other value", [] { throw 42; }, "Unknown error"}),
+    ::testing::Values(Thrown{"exception", [] { throw std::runtime_error("Could not load the mixer library"); },
+                             "Could not load the mixer library"},
+                      Thrown{"logic error", [] { throw std::out_of_range("index 7 out of range"); },
+                             "index 7 out of range"},
+                      Thrown{"string", [] { throw std::string("a plain string, shown unchanged"); },
+                             "a plain string, shown unchanged"},
+                      Thrown{"empty string", [] { throw std::string(); }, ""},
+                      Thrown{"C string", [] { throw "literal text"; }, "literal text"},
+                      Thrown{"other value", [] { throw 42; }, "Unknown error"}),
     [](const ::testing::TestParamInfo<Thrown>& param) {
         std::string name = param.param.what;
         for (char& c : name)
@@ -135,9 +135,8 @@ TEST_F(ProgramEntryTest, StaticsAreFreshBeforeTheGameStarts) {
     tallowmarsh::Assets::getBitmapData("img/arrow.png");
     bool freshAtLaunch = false;
     tallowmarsh::EntryHooks hooks;
-    hooks.extraStaticInitialisers.push_back([&] {
-        registerFakeMain({"main"}, [&] { freshAtLaunch = tallowmarsh::Assets::cachedBitmapData.empty(); });
-    });
+    hooks.extraStaticInitialisers.push_back(
+        [&] { registerFakeMain({"main"}, [&] { freshAtLaunch = tallowmarsh::Assets::cachedBitmapData.empty(); }); });
     EXPECT_EQ(tallowmarsh::programEntry(hooks), 0);
     EXPECT_TRUE(freshAtLaunch);
 }

@@ -25,16 +25,15 @@ void registerNamed(const std::string& name, std::vector<std::string> statics,
 
 void registerGameClasses() {
     registerNamed("Main",
-                  {"m", "space", "players", "npcs", "projectiles", "trees", "goodHouses", "temple", "tick",
-                   "ageLabel", "yrsLabel", "startLabel", "started", "startedOverlay", "main", "getKeyCode"},
+                  {"m", "space", "players", "npcs", "projectiles", "trees", "goodHouses", "temple", "tick", "ageLabel",
+                   "yrsLabel", "startLabel", "started", "startedOverlay", "main", "getKeyCode"},
                   {{"main",
                     [](const std::vector<std::any>&) {
                         Main::main();
                         return std::any{};
                     }},
                    {"getKeyCode", [](const std::vector<std::any>& args) {
-                        platform::Event* event =
-                            args.empty() ? nullptr : std::any_cast<platform::Event*>(args.front());
+                        platform::Event* event = args.empty() ? nullptr : std::any_cast<platform::Event*>(args.front());
                         return std::any{Main::getKeyCode(event)};
                     }}});
     registerNamed("Entity", {});

@@ -19,7 +19,9 @@ namespace {
 
 using Args = std::vector<std::any>;
 
-const std::string& stringArg(const Args& args, std::size_t i) { return std::any_cast<const std::string&>(args.at(i)); }
+const std::string& stringArg(const Args& args, std::size_t i) {
+    return std::any_cast<const std::string&>(args.at(i));
+}
 
 void registerApplicationMain() {
     platform::ClassRegistry::registerClass(
@@ -58,6 +60,8 @@ void registerAssets() {
 // The diagnostic lines of the asset registry must show up at once, even when the program dies
 // right after writing one.
 void bootRuntime() {
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     platform::Random::seedFromClockAndPid();

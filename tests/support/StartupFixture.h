@@ -33,8 +33,9 @@ protected:
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
         backend = std::make_shared<HeadlessBackend>();
         platform::Lib::setBackend(backend);
-        platform::ErrorBox::setReporter(
-            [this](const std::string& caption, const std::string& text) { reports.push_back({caption, text}); });
+        platform::ErrorBox::setReporter([this](const std::string& caption, const std::string& text) {
+            reports.push_back({caption, text});
+        });
     }
 
     void TearDown() override {
@@ -47,13 +48,12 @@ protected:
 
     // Registers a game main class with these static names; calling its "main" runs `body`.
     void registerFakeMain(std::vector<std::string> staticNames, std::function<void()> body) {
-        platform::ClassRegistry::registerClass({"org.zumel.tallowmarsh.Main",
-                                                std::move(staticNames),
-                                                {{"main", [body](const std::vector<std::any>& args) {
-                                                      EXPECT_TRUE(args.empty());
-                                                      body();
-                                                      return std::any{};
-                                                  }}}});
+        platform::ClassRegistry::registerClass(
+            {"org.zumel.tallowmarsh.Main", std::move(staticNames), {{"main", [body](const std::vector<std::any>& args) {
+                                                                         EXPECT_TRUE(args.empty());
+                                                                         body();
+                                                                         return std::any{};
+                                                                     }}}});
     }
 
     // The fake main that a normal start runs: counts its calls and checks that the stage exists.

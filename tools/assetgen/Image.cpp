@@ -43,8 +43,8 @@ bool Image::savePng(const std::string& path) const {
         return false;
     }
     for (int y = 0; y < h; ++y)
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch, &pixels[static_cast<std::size_t>(y * w)],
-                    static_cast<std::size_t>(w) * sizeof(std::uint32_t));
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                    &pixels[static_cast<std::size_t>(y * w)], static_cast<std::size_t>(w) * sizeof(std::uint32_t));
     if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
         std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), IMG_GetError());
         return false;

@@ -11,7 +11,9 @@ namespace assetgen {
 constexpr std::uint32_t clear = 0x00000000u;
 
 // 0xRRGGBB made opaque.
-constexpr std::uint32_t rgb(std::uint32_t c) { return 0xFF000000u | c; }
+constexpr std::uint32_t rgb(std::uint32_t c) {
+    return 0xFF000000u | c;
+}
 
 using Palette = std::map<char, std::uint32_t>;
 

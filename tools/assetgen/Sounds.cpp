@@ -141,8 +141,7 @@ std::vector<std::int16_t> render(const SoundSpec& spec) {
             if (n.startHz <= 0) hz = 0;
             hz *= 1 + n.vibratoDepth * std::sin(2 * std::numbers::pi * n.vibratoHz * t);
             phase += hz / sampleRate;
-            const double envelope =
-                (t < n.attack ? t / n.attack : 1.0) * std::pow(1.0 - progress, n.decayPower);
+            const double envelope = (t < n.attack ? t / n.attack : 1.0) * std::pow(1.0 - progress, n.decayPower);
             double v = oscillator(n.wave, phase, noise);
             if (n.noise > 0) v = v * (1 - n.noise) + (noise.unit() * 2 - 1) * n.noise;
             mix[first + i] += v * envelope * n.volume;
@@ -177,9 +176,9 @@ std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples) {
 std::vector<std::uint8_t> auFile(const std::vector<std::int16_t>& samples) {
     std::vector<std::uint8_t> out;
     putText(out, ".snd");
-    put32be(out, 24);                                          // header size
+    put32be(out, 24);                                              // header size
     put32be(out, static_cast<std::uint32_t>(samples.size() * 2));  // data size
-    put32be(out, 3);                                           // 16-bit linear PCM
+    put32be(out, 3);                                               // 16-bit linear PCM
     put32be(out, sampleRate);
     put32be(out, 1);  // channels
     for (const std::int16_t s : samples) {

@@ -9,9 +9,9 @@ constexpr int sampleRate = 44100;
 
 // One voice of a sound effect: a waveform gliding from one pitch to another under an envelope.
 struct Note {
-    std::string wave;      // "sine", "square", "triangle", "saw" or "noise"
-    double start = 0;      // seconds from the start of the sound
-    double length = 0.1;   // seconds
+    std::string wave;     // "sine", "square", "triangle", "saw" or "noise"
+    double start = 0;     // seconds from the start of the sound
+    double length = 0.1;  // seconds
     double startHz = 440;
     double endHz = 440;
     double attack = 0.005;  // seconds of linear rise

@@ -4,6 +4,8 @@
 
 namespace assetgen {
 
+// The pictures are drawn as pixel maps, one row of pixels per line of text: keep them that way.
+// clang-format off
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -336,6 +338,7 @@ Image background() {
 }
 
 }  // namespace
+// clang-format on
 
 std::vector<std::pair<std::string, Image>> makeImages() {
     std::vector<std::pair<std::string, Image>> out;

@@ -28,7 +28,9 @@ bool writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     return writeFile(path, bytes.data(), bytes.size());
 }
 
-bool writeText(const fs::path& path, const std::string& text) { return writeFile(path, text.data(), text.size()); }
+bool writeText(const fs::path& path, const std::string& text) {
+    return writeFile(path, text.data(), text.size());
+}
 
 // The sound editor's project for the conversion sound: the sound split into three blocks, each a
 // Sun audio file, named by the project text.
@@ -38,7 +40,9 @@ bool writeConversionProject(const fs::path& snd) {
     const std::size_t per = (samples.size() + 2) / 3;
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<project name=\"convert\" dataDir=\"convert_data\" rate=\"" + std::to_string(sampleRate) + "\">\n"
+        "<project name=\"convert\" dataDir=\"convert_data\" rate=\"" +
+        std::to_string(sampleRate) +
+        "\">\n"
         "  <track name=\"convert\" channels=\"1\" sampleFormat=\"int16\">\n";
     bool ok = true;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -72,9 +76,10 @@ int main(int argc, char** argv) {
     for (const SoundSpec& spec : soundSpecs()) ok = writeBytes(snd / (spec.name + ".wav"), wavFile(render(spec))) && ok;
 
     // The editor files keep the parameters each effect was made from.
-    const std::pair<const char*, const char*> editorFiles[] = {
-        {"complete.bfxrsound", "complete"}, {"death.bfxrsound", "death"},
-        {"fire.bfxrsound", "fire0"},        {"ping.bfxrsound", "convert_success"}};
+    const std::pair<const char*, const char*> editorFiles[] = {{"complete.bfxrsound", "complete"},
+                                                               {"death.bfxrsound", "death"},
+                                                               {"fire.bfxrsound", "fire0"},
+                                                               {"ping.bfxrsound", "convert_success"}};
     for (const auto& [file, sound] : editorFiles) ok = writeText(snd / file, parameterText(soundSpec(sound))) && ok;
 
     ok = writeConversionProject(snd) && ok;
