@@ -97,7 +97,7 @@ TEST(SoundChannel, SoundCompleteReachesOnlyALiveUnstoppedChannelOnce) {
     stopped->stop();
     for (const auto& p : scope.audio->plays) scope.audio->finish(p.id);
     scope.audio->finish(played->playbackId());  // a second report of the same end
-    scope.audio->finish(9999);                   // an id nobody knows
+    scope.audio->finish(9999);                  // an id nobody knows
 
     EXPECT_EQ(*playedCount, 1);
     EXPECT_EQ(*stoppedCount, 0);

@@ -15,9 +15,9 @@ namespace {
 
 using platform::DisplayObject;
 using platform::Event;
-using platform::EventType::ADDED_TO_STAGE;
 using platform::Sprite;
 using platform::Stage;
+using platform::EventType::ADDED_TO_STAGE;
 
 std::vector<DisplayObject*> childrenOf(const platform::DisplayObjectContainer& c) {
     std::vector<DisplayObject*> out;

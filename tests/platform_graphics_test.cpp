@@ -32,8 +32,8 @@ TEST(Graphics, RecordsEveryCallInOrderWithItsArguments) {
     g.drawCircle(3.5, 5.5, 50);
     g.endFill();
 
-    ASSERT_EQ(types(g), (std::vector<Type>{Type::BeginFill, Type::DrawRect, Type::LineStyle, Type::MoveTo,
-                                           Type::LineTo, Type::BeginBitmapFill, Type::DrawCircle, Type::EndFill}));
+    ASSERT_EQ(types(g), (std::vector<Type>{Type::BeginFill, Type::DrawRect, Type::LineStyle, Type::MoveTo, Type::LineTo,
+                                           Type::BeginBitmapFill, Type::DrawCircle, Type::EndFill}));
     const auto& c = g.commands();
     EXPECT_EQ(c[0].color, 0x112233u);
     EXPECT_DOUBLE_EQ(c[0].alpha, 0.7);

@@ -58,12 +58,9 @@ TEST(Random, RangeIsStartPlusWholePartOfDrawTimesSize) {
         int start, size, expected;
     };
     const Case cases[] = {
-        {0.0, 5, 10, 5},
-        {0.99999999976716936, 5, 10, 14},  // the largest draw, (2^32 - 1) / 2^32
-        {0.5, -3, 4, -1},
-        {0.2499, 0, 4, 0},
-        {0.25, 0, 4, 1},
-        {0.7, 100, 1, 100},
+        {0.0, 5, 10, 5},  {0.99999999976716936, 5, 10, 14},  // the largest draw, (2^32 - 1) / 2^32
+        {0.5, -3, 4, -1}, {0.2499, 0, 4, 0},
+        {0.25, 0, 4, 1},  {0.7, 100, 1, 100},
         {0.9, 3, 0, 3},
     };
     for (const auto& c : cases) {

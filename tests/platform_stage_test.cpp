@@ -22,9 +22,8 @@ struct ViewportCase {
 
 // SHOW_ALL fits the 800 x 600 stage uniformly; TOP_LEFT puts the spare band right or below.
 const ViewportCase viewportCases[] = {
-    {800, 600, 1.0},  {1600, 1200, 2.0},    {1000, 600, 1.0},   {800, 900, 1.0},
-    {400, 600, 0.5},  {1024, 768, 1.28},    {1920, 1080, 1.8},  {801, 601, 801.0 / 800},
-    {300, 1000, 0.375},
+    {800, 600, 1.0},   {1600, 1200, 2.0}, {1000, 600, 1.0},        {800, 900, 1.0},    {400, 600, 0.5},
+    {1024, 768, 1.28}, {1920, 1080, 1.8}, {801, 601, 801.0 / 800}, {300, 1000, 0.375},
 };
 
 TEST(Stage, ShowAllTopLeftScalesUniformlyAndMapsWindowPointsExactly) {
@@ -48,27 +47,38 @@ TEST(Stage, ShowAllTopLeftScalesUniformlyAndMapsWindowPointsExactly) {
     }
 }
 
-TEST(Stage, CentredAlignmentSplitsTheSpareBand) {
-    Stage stage(800, 600, 60.0, 0xFFFFFF);
-    stage.align = platform::StageAlign::CENTER;
-    const auto v = stage.viewportFor(1000, 600);
-    EXPECT_EQ(v.scale, 1);
-    EXPECT_EQ(v.offsetX, 100);
-    EXPECT_EQ(v.offsetY, 0);
-    double sx = 0, sy = 0;
-    Stage::windowToStage(v, 100, 0, sx, sy);
-    EXPECT_EQ(sx, 0);
-    EXPECT_EQ(sy, 0);
-}
-
-TEST(Stage, AWindowWithNoAreaMapsToTheOrigin) {
-    Stage stage(800, 600, 60.0, 0xFFFFFF);
-    const auto v = stage.viewportFor(0, 0);
-    EXPECT_EQ(v.scale, 0);
-    double sx = 1, sy = 1;
-    Stage::windowToStage(v, 10, 10, sx, sy);
-    EXPECT_EQ(sx, 0);
-    EXPECT_EQ(sy, 0);
+// The other modes and alignments, and a window with no area (minimised), which maps to the origin.
+TEST(Stage, OtherModesAlignmentsAndEmptyWindows) {
+    struct Case {
+        platform::StageScaleMode mode;
+        platform::StageAlign align;
+        int windowWidth, windowHeight;
+        double scale, offsetX, offsetY;
+        double windowX, windowY, stageX, stageY;
+    };
+    using platform::StageAlign;
+    using platform::StageScaleMode;
+    const Case cases[] = {
+        {StageScaleMode::SHOW_ALL, StageAlign::CENTER, 1000, 600, 1, 100, 0, 100, 0, 0, 0},
+        {StageScaleMode::SHOW_ALL, StageAlign::BOTTOM_RIGHT, 1600, 1500, 2, 0, 300, 1600, 1500, 800, 600},
+        {StageScaleMode::NO_BORDER, StageAlign::TOP_LEFT, 1600, 600, 2, 0, 0, 800, 600, 400, 300},
+        {StageScaleMode::NO_SCALE, StageAlign::TOP, 1000, 1000, 1, 100, 0, 150, 50, 50, 50},
+        {StageScaleMode::SHOW_ALL, StageAlign::TOP_LEFT, 0, 0, 0, 0, 0, 10, 10, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.windowWidth << "x" << c.windowHeight);
+        Stage stage(800, 600, 60.0, 0xFFFFFF);
+        stage.scaleMode = c.mode;
+        stage.align = c.align;
+        const auto v = stage.viewportFor(c.windowWidth, c.windowHeight);
+        EXPECT_DOUBLE_EQ(v.scale, c.scale);
+        EXPECT_DOUBLE_EQ(v.offsetX, c.offsetX);
+        EXPECT_DOUBLE_EQ(v.offsetY, c.offsetY);
+        double sx = -1, sy = -1;
+        Stage::windowToStage(v, c.windowX, c.windowY, sx, sy);
+        EXPECT_DOUBLE_EQ(sx, c.stageX);
+        EXPECT_DOUBLE_EQ(sy, c.stageY);
+    }
 }
 
 TEST(Stage, EnterFrameReachesListenersInTreeOrderFromAListTakenFirst) {

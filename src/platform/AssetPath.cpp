@@ -18,7 +18,9 @@ void AssetPath::setBaseDir(std::string dir) {
     base() = std::move(dir);
 }
 
-const std::string& AssetPath::baseDir() { return base(); }
+const std::string& AssetPath::baseDir() {
+    return base();
+}
 
 std::string AssetPath::resolve(const std::string& resourceName) {
     // An absolute name already says where the file is.

@@ -36,11 +36,17 @@ void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
     s.backend = std::move(backend);
 }
 
-AudioBackend* Audio::backend() { return state().backend.get(); }
+AudioBackend* Audio::backend() {
+    return state().backend.get();
+}
 
-std::uint64_t Audio::generation() { return state().generation; }
+std::uint64_t Audio::generation() {
+    return state().generation;
+}
 
-std::size_t Audio::trackedChannels() { return state().channels.size(); }
+std::size_t Audio::trackedChannels() {
+    return state().channels.size();
+}
 
 void Audio::playbackFinished(std::uint64_t playbackId) {
     auto& s = state();
@@ -60,6 +66,8 @@ void Audio::track(const std::shared_ptr<SoundChannel>& channel) {
     s.channels[channel->playbackId_] = channel;
 }
 
-void Audio::untrack(std::uint64_t playbackId) { state().channels.erase(playbackId); }
+void Audio::untrack(std::uint64_t playbackId) {
+    state().channels.erase(playbackId);
+}
 
 }  // namespace platform

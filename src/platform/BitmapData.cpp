@@ -50,6 +50,8 @@ void BitmapData::setLoader(Loader loader) {
     };
 }
 
-void BitmapData::setDetailedLoader(DetailedLoader loader) { installedLoader() = std::move(loader); }
+void BitmapData::setDetailedLoader(DetailedLoader loader) {
+    installedLoader() = std::move(loader);
+}
 
 }  // namespace platform

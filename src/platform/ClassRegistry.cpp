@@ -31,6 +31,8 @@ const ClassRegistry::StaticFunction* ClassRegistry::findStatic(const std::string
     return it == info->staticFunctions.end() ? nullptr : &it->second;
 }
 
-void ClassRegistry::clear() { classes().clear(); }
+void ClassRegistry::clear() {
+    classes().clear();
+}
 
 }  // namespace platform

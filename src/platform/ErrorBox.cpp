@@ -18,10 +18,16 @@ ErrorBox::Reporter& reporter() {
 
 }  // namespace
 
-void ErrorBox::show(const std::string& text) { reporter()("Error", text); }
+void ErrorBox::show(const std::string& text) {
+    reporter()("Error", text);
+}
 
-void ErrorBox::setReporter(Reporter r) { reporter() = r ? std::move(r) : Reporter(toStandardError); }
+void ErrorBox::setReporter(Reporter r) {
+    reporter() = r ? std::move(r) : Reporter(toStandardError);
+}
 
-void ErrorBox::resetReporter() { reporter() = toStandardError; }
+void ErrorBox::resetReporter() {
+    reporter() = toStandardError;
+}
 
 }  // namespace platform

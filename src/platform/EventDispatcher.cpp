@@ -14,7 +14,9 @@ void EventDispatcher::removeEventListener(ListenerId id) {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
 }
 
-void EventDispatcher::removeAllEventListeners() { listeners_.clear(); }
+void EventDispatcher::removeAllEventListeners() {
+    listeners_.clear();
+}
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {
     return std::any_of(listeners_.begin(), listeners_.end(), [&](const Entry& e) { return e.type == type; });

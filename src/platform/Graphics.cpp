@@ -9,9 +9,13 @@ namespace {
 
 using Type = GraphicsCommand::Type;
 
-bool isPenOnly(Type type) { return type == Type::LineStyle || type == Type::MoveTo; }
+bool isPenOnly(Type type) {
+    return type == Type::LineStyle || type == Type::MoveTo;
+}
 
-bool isShape(Type type) { return type == Type::DrawRect || type == Type::DrawCircle || type == Type::LineTo; }
+bool isShape(Type type) {
+    return type == Type::DrawRect || type == Type::DrawCircle || type == Type::LineTo;
+}
 
 // Only pen-only commands are ever compared, so only their fields matter.
 bool samePenState(const GraphicsCommand& a, const GraphicsCommand& b) {
@@ -56,7 +60,9 @@ void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix*
     record(std::move(c), false);
 }
 
-void Graphics::endFill() { record(command(Type::EndFill), false); }
+void Graphics::endFill() {
+    record(command(Type::EndFill), false);
+}
 
 void Graphics::lineStyle(std::optional<double> thickness, std::uint32_t color, double alpha) {
     if (thickness)
@@ -68,9 +74,13 @@ void Graphics::lineStyle(std::optional<double> thickness, std::uint32_t color, d
     record(std::move(c), true);
 }
 
-void Graphics::moveTo(double x, double y) { record(point(Type::MoveTo, x, y), true); }
+void Graphics::moveTo(double x, double y) {
+    record(point(Type::MoveTo, x, y), true);
+}
 
-void Graphics::lineTo(double x, double y) { record(point(Type::LineTo, x, y), false); }
+void Graphics::lineTo(double x, double y) {
+    record(point(Type::LineTo, x, y), false);
+}
 
 void Graphics::drawRect(double x, double y, double width, double height) {
     auto c = point(Type::DrawRect, x, y);

@@ -27,7 +27,9 @@ void Lib::setPackage(const std::string& company, const std::string& file, const 
     state().identity = Identity{company, file, package, version};
 }
 
-const Lib::Identity& Lib::identity() { return state().identity; }
+const Lib::Identity& Lib::identity() {
+    return state().identity;
+}
 
 void Lib::create(const std::function<void()>& onLoaded, int width, int height, double frameRate, std::uint32_t color,
                  int flags, const std::string& title, std::shared_ptr<BitmapData> icon) {
@@ -46,13 +48,21 @@ void Lib::create(const std::function<void()>& onLoaded, int width, int height, d
     backend->run(params, *stage, onLoaded);
 }
 
-const WindowParams& Lib::lastParams() { return state().params; }
+const WindowParams& Lib::lastParams() {
+    return state().params;
+}
 
-Sprite* Lib::current() { return state().current.get(); }
+Sprite* Lib::current() {
+    return state().current.get();
+}
 
-Stage* Lib::stage() { return state().stage.get(); }
+Stage* Lib::stage() {
+    return state().stage.get();
+}
 
-void Lib::setBackend(std::shared_ptr<Backend> backend) { state().backend = std::move(backend); }
+void Lib::setBackend(std::shared_ptr<Backend> backend) {
+    state().backend = std::move(backend);
+}
 
 void Lib::shutdown() {
     auto& s = state();

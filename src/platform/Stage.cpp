@@ -22,34 +22,34 @@ double place(double available, double content, int side) {
     return side < 0 ? 0 : side == 0 ? spare / 2 : spare;
 }
 
-int horizontalSide(StageAlign align) {
-    switch (align) {
-        case StageAlign::TOP_LEFT:
-        case StageAlign::LEFT:
-        case StageAlign::BOTTOM_LEFT:
-            return -1;
-        case StageAlign::TOP_RIGHT:
-        case StageAlign::RIGHT:
-        case StageAlign::BOTTOM_RIGHT:
-            return 1;
-        default:
-            return 0;
-    }
-}
+// Which end of each axis the stage keeps to: -1 start, 0 centre, 1 end.
+struct Sides {
+    int horizontal;
+    int vertical;
+};
 
-int verticalSide(StageAlign align) {
+Sides sidesOf(StageAlign align) {
     switch (align) {
         case StageAlign::TOP_LEFT:
+            return {-1, -1};
         case StageAlign::TOP:
+            return {0, -1};
         case StageAlign::TOP_RIGHT:
-            return -1;
+            return {1, -1};
+        case StageAlign::LEFT:
+            return {-1, 0};
+        case StageAlign::CENTER:
+            return {0, 0};
+        case StageAlign::RIGHT:
+            return {1, 0};
         case StageAlign::BOTTOM_LEFT:
+            return {-1, 1};
         case StageAlign::BOTTOM:
+            return {0, 1};
         case StageAlign::BOTTOM_RIGHT:
-            return 1;
-        default:
-            return 0;
+            return {1, 1};
     }
+    return {0, 0};
 }
 
 }  // namespace
@@ -73,8 +73,9 @@ Stage::Viewport Stage::viewportFor(int windowWidth, int windowHeight) const {
     double scale = std::min(fitX, fitY);
     if (scaleMode == StageScaleMode::NO_BORDER) scale = std::max(fitX, fitY);
     if (scaleMode == StageScaleMode::NO_SCALE) scale = 1;
-    return Viewport{scale, place(ww, stageWidth * scale, horizontalSide(align)),
-                    place(wh, stageHeight * scale, verticalSide(align))};
+    const Sides sides = sidesOf(align);
+    return Viewport{scale, place(ww, stageWidth * scale, sides.horizontal),
+                    place(wh, stageHeight * scale, sides.vertical)};
 }
 
 void Stage::windowToStage(const Viewport& viewport, double wx, double wy, double& sx, double& sy) {

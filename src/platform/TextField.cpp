@@ -11,8 +11,8 @@ namespace {
 constexpr double kGutter = 2;
 
 std::size_t codePoints(const std::string& line) {
-    return static_cast<std::size_t>(
-        std::count_if(line.begin(), line.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
 // Without a font library, a fixed-pitch guess close to a bold sans-serif face.
@@ -45,7 +45,9 @@ void TextField::setDefaultTextFormat(const TextFormat& format) {
     fit();
 }
 
-void TextField::setMeasure(Measure measure) { installedMeasure() = measure ? std::move(measure) : Measure(fixedPitch); }
+void TextField::setMeasure(Measure measure) {
+    installedMeasure() = measure ? std::move(measure) : Measure(fixedPitch);
+}
 
 TextSize TextField::measure(const TextFormat& format, const std::string& text) {
     TextSize total;

@@ -32,12 +32,10 @@ public:
                 return v;
             }
             if (fixed) return *fixed;
-            state += 0x9E3779B97F4A7C15ull;  // splitmix64
-            std::uint64_t z = state;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            z ^= z >> 31;
-            return static_cast<double>(z >> 32) / 4294967296.0;
+            platform::SplitMix64 generator{state};
+            const double v = generator.nextUnit();
+            state = generator.state;
+            return v;
         });
     }
     ~ScriptedRandom() { platform::Random::resetSource(); }
@@ -88,7 +86,8 @@ public:
     int countPlays(const std::string& suffix) const {
         int n = 0;
         for (const auto& p : plays)
-            if (p.path.size() >= suffix.size() && p.path.compare(p.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (p.path.size() >= suffix.size() &&
+                p.path.compare(p.path.size() - suffix.size(), suffix.size(), suffix) == 0)
                 ++n;
         return n;
     }
@@ -119,7 +118,8 @@ public:
 // drives frames and input itself.
 class HeadlessBackend : public platform::Backend {
 public:
-    void run(const platform::WindowParams& params, platform::Stage&, const std::function<void()>& onStageReady) override {
+    void run(const platform::WindowParams& params, platform::Stage&,
+             const std::function<void()>& onStageReady) override {
         lastParams = params;
         ++runs;
         onStageReady();
