@@ -55,11 +55,13 @@ Fonts::Fonts() : ttfReady_(TTF_WasInit() > 0 || TTF_Init() == 0) {}
 Fonts::~Fonts() {
     faces_.clear();
     if (ttfReady_) TTF_Quit();
+    if (fontconfigUsed_) FcFini();
 }
 
 std::string Fonts::fileFor(const std::string& fontName, bool bold) {
     const auto key = std::make_pair(fontName, bold);
     if (const auto it = files_.find(key); it != files_.end()) return it->second;
+    fontconfigUsed_ = true;
     std::string file = fontconfigMatch(familyFor(fontName), bold);
     if (file.empty()) file = bold ? kFallbackBold : kFallbackRegular;
     files_.emplace(key, file);

@@ -37,6 +37,7 @@ public:
 private:
     Fonts();
     bool ttfReady_;
+    bool fontconfigUsed_ = false;
     std::map<std::pair<std::string, bool>, std::string> files_;
     std::map<std::pair<std::string, int>, FontHandle> faces_;
 };
