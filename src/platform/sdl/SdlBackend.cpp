@@ -82,6 +82,8 @@ public:
         setIcon(window_.get(), params.icon.get());
         renderer_ = createRenderer(window_.get(), params.flags);
         painter_ = std::make_unique<Renderer>(renderer_.get());
+        // The game reads keys, not text: an input method composing text would swallow them.
+        SDL_StopTextInput();
         draw();
         SDL_ShowWindow(window_.get());
     }
