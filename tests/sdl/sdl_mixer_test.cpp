@@ -40,6 +40,13 @@ protected:
     std::unique_ptr<MixerBackend> mixer;
 };
 
+TEST(SdlMixerDevice, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
+    const sdltest::EnvOverride driver{"SDL_AUDIODRIVER", "no-such-driver"};
+    const auto mixer = MixerBackend::open();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(mixer->driverName(), "dummy");
+}
+
 TEST_F(SdlMixer, LoadsEachFileOnceAndReportsAFileItCannotRead) {
     const auto first = mixer->load(scratch.file("long.wav"));
     ASSERT_NE(first, nullptr);
