@@ -37,6 +37,15 @@ std::vector<Point> shifted(const std::vector<Point>& offsets, int sx, int sy) {
     return out;
 }
 
+// The pen calls leave no shape: the drawing folds a run of them into the last move and style.
+std::vector<platform::GraphicsCommand::Type> commandTypes(const platform::Graphics& g) {
+    std::vector<platform::GraphicsCommand::Type> out;
+    for (const auto& c : g.commands()) out.push_back(c.type);
+    return out;
+}
+
+using Cmd = platform::GraphicsCommand::Type;
+
 }  // namespace
 
 TEST(PathStepTest, CostsAndDistances) {
@@ -95,6 +104,10 @@ TEST_F(PathSearchTest, GoalWithinReachOfTheStartIsNotSearched) {
         EXPECT_EQ(npc->path->first()->parent, nullptr);
         EXPECT_EQ(main->graphics().currentLineStyle(), (platform::LineStyle{0, 0x000000, 1}))
             << "the closing line style is set also when nothing was expanded";
+        if (c.expansions == 0) {
+            EXPECT_EQ(commandTypes(main->graphics()), std::vector<Cmd>{Cmd::LineStyle}) << "no move of the pen";
+        }
+        main->graphics().clear();
     }
 }
 
@@ -122,6 +135,10 @@ TEST_F(PathSearchTest, EnclosedSearcherFindsNoPath) {
     EXPECT_EQ(points(*npc->searched), (std::vector<Point>{{sx, sy}}));
     EXPECT_EQ(main->graphics().currentLineStyle(), (platform::LineStyle{1, 0x000000, 0.1}))
         << "a search that ran dry skips the closing line style";
+    const auto& commands = main->graphics().commands();
+    ASSERT_EQ(commandTypes(main->graphics()), (std::vector<Cmd>{Cmd::MoveTo, Cmd::LineStyle}));
+    EXPECT_EQ(commands[0].x, sx);
+    EXPECT_EQ(commands[0].y, sy);
 }
 
 TEST_F(PathSearchTest, EachSearchReplacesAllThreeLists) {
@@ -177,6 +194,13 @@ TEST_F(PathSearchTest, RouteRunsFromTheStartToTheLastExpandedPoint) {
     // The route's steps are the very objects of the closed list.
     EXPECT_EQ(npc->path->first(), toVector(*npc->searched).back());
     EXPECT_EQ(toVector(*npc->path).back(), npc->searched->first());
+
+    // The last expansion moved the pen to the point expanded before it, then the style closed.
+    const auto& commands = main->graphics().commands();
+    ASSERT_EQ(commandTypes(main->graphics()), (std::vector<Cmd>{Cmd::MoveTo, Cmd::LineStyle}));
+    EXPECT_EQ(commands[0].x, sx + 20);
+    EXPECT_EQ(commands[0].y, sy);
+    EXPECT_EQ(commands[1].line, (platform::LineStyle{0, 0x000000, 1}));
 }
 
 // Two open points at the same distance from the goal: the one opened later is expanded first.
