@@ -51,6 +51,20 @@ protected:
 
     int successes() const { return audioScope.audio->countPlays(successSound); }
 
+    // Starts a conversion; gives the playback id of its sound.
+    std::uint64_t startConverting() {
+        player->startConvert();
+        return lastPlayOf(*audioScope.audio, convertSound);
+    }
+
+    // One whole conversion, resolved by the key's release; gives the success sounds it played.
+    int convertOnce() {
+        const int before = successes();
+        player->startConvert();
+        player->endConvert(nullptr);
+        return successes() - before;
+    }
+
     // The NPCs among the bodies the resolution will examine, in the engine's order.
     std::vector<NPC*> queryOrder() const {
         const auto c = player->body->worldCOM();
@@ -105,8 +119,7 @@ TEST_F(ConvertTest, DeadPlayerDoesNotConvert) {
 
 TEST_F(ConvertTest, AloneItConvertsNobodyAndSucceedsOnce) {
     auto far = npcAt(400, 400);
-    player->startConvert();
-    const auto id = lastPlayOf(*audioScope.audio, convertSound);
+    const auto id = startConverting();
     player->endConvert(nullptr);
     EXPECT_FALSE(player->converting);
     EXPECT_EQ(successes(), 1) << "the player's own body";
@@ -123,9 +136,7 @@ TEST_F(ConvertTest, AloneItConvertsNobodyAndSucceedsOnce) {
 TEST_F(ConvertTest, EveryCloseBodySucceeds) {
     addTreeAt(220, 200);  // a tree within 50 adds one success
     addTreeAt(300, 300);  // outside the box
-    player->startConvert();
-    player->endConvert(nullptr);
-    EXPECT_EQ(successes(), 2);
+    EXPECT_EQ(convertOnce(), 2);
 }
 
 // Two calm NPCs close by: the first listed is converted, the other enraged if old enough.
@@ -139,18 +150,14 @@ TEST_F(ConvertTest, FirstIsConvertedTheRestEnraged) {
         NPC* first = order[0];
         NPC* second = order[1];
         second->age = secondAge;
-        const int before = successes();
 
-        player->startConvert();
-        player->endConvert(nullptr);
-
+        EXPECT_EQ(convertOnce(), 3);
         EXPECT_TRUE(first->converted);
         EXPECT_FALSE(first->angry);
         EXPECT_EQ(first->age, 1100);
         EXPECT_FALSE(second->converted);
         EXPECT_EQ(second->angry, secondAge >= 500);
         EXPECT_EQ(second->age, secondAge) << "an enraged NPC does not age";
-        EXPECT_EQ(successes() - before, 3);
         // Clear the ground for the next age.
         a->body->setSpace(nullptr);
         b->body->setSpace(nullptr);
@@ -170,18 +177,14 @@ TEST_F(ConvertTest, IneligibleNpcsArePassedOver) {
         const int otherAge = other->age;
         const bool otherAngry = other->angry;
         const bool otherConverted = other->converted;
-        const int before = successes();
 
-        player->startConvert();
-        player->endConvert(nullptr);
-
+        EXPECT_EQ(convertOnce(), 2) << "the player and the calm NPC";
         EXPECT_TRUE(calm->converted);
         EXPECT_FALSE(calm->angry);
         EXPECT_EQ(calm->age, 1100);
         EXPECT_EQ(other->age, otherAge);
         EXPECT_EQ(other->angry, otherAngry);
         EXPECT_EQ(other->converted, otherConverted);
-        EXPECT_EQ(successes() - before, 2) << "the player and the calm NPC";
         other->body->setSpace(nullptr);
         calm->body->setSpace(nullptr);
     }
@@ -205,11 +208,8 @@ TEST_F(ConvertTest, ReachIsFiftyFromTheCorner) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto npc = npcAt(c.cx, c.cy);
-        const int before = successes();
-        player->startConvert();
-        player->endConvert(nullptr);
+        EXPECT_EQ(convertOnce(), c.converted ? 2 : 1);
         EXPECT_EQ(npc->converted, c.converted);
-        EXPECT_EQ(successes() - before, c.converted ? 2 : 1);
         npc->body->setSpace(nullptr);
     }
 }
@@ -217,8 +217,7 @@ TEST_F(ConvertTest, ReachIsFiftyFromTheCorner) {
 // Whatever comes second of the sound's end and the key's release only redraws and stops.
 TEST_F(ConvertTest, SoundEndResolvesAndTheReleaseOnlyRedraws) {
     auto npc = npcAt(215, 205);
-    player->startConvert();
-    const auto id = lastPlayOf(*audioScope.audio, convertSound);
+    const auto id = startConverting();
     platform::Audio::playbackFinished(id);
     EXPECT_FALSE(player->converting);
     EXPECT_TRUE(npc->converted);
@@ -236,8 +235,7 @@ TEST_F(ConvertTest, SoundEndResolvesAndTheReleaseOnlyRedraws) {
 
 TEST_F(ConvertTest, ReleaseFirstThenTheSoundEndDoesNothing) {
     auto npc = npcAt(215, 205);
-    player->startConvert();
-    const auto id = lastPlayOf(*audioScope.audio, convertSound);
+    const auto id = startConverting();
     player->endConvert(nullptr);
     EXPECT_TRUE(npc->converted);
     EXPECT_TRUE(wasStopped(*audioScope.audio, id));
@@ -266,9 +264,8 @@ TEST_F(ConvertTest, DeathDuringConversionLeavesItUnresolved) {
 
 TEST_F(ConvertTest, DetachedConversionNeverResolves) {
     auto npc = npcAt(215, 205);
-    player->startConvert();
+    const auto id = startConverting();
     const auto channel = player->convertSoundChannel;
-    const auto id = lastPlayOf(*audioScope.audio, convertSound);
     player->detachConversion();
     EXPECT_FALSE(channel->hasEventListener(platform::EventType::SOUND_COMPLETE));
     EXPECT_TRUE(wasStopped(*audioScope.audio, id));
