@@ -28,7 +28,8 @@ bool hasCircle(const platform::Graphics& g) {
 // The id of the last playback of a sound whose path ends in `suffix`.
 std::uint64_t lastPlayOf(const testsupport::RecordingAudio& audio, const std::string& suffix) {
     for (auto it = audio.plays.rbegin(); it != audio.plays.rend(); ++it)
-        if (it->path.size() >= suffix.size() && it->path.compare(it->path.size() - suffix.size(), suffix.size(), suffix) == 0)
+        if (it->path.size() >= suffix.size() &&
+            it->path.compare(it->path.size() - suffix.size(), suffix.size(), suffix) == 0)
             return it->id;
     return 0;
 }

@@ -18,10 +18,17 @@ enum class Kind { Calm, CalmLog, Angry, Converted, ConvertedLog, DeadAngry, Dead
 // Puts an NPC into a state the way the game does (rage, convert, kill), or sets the log directly.
 void makeKind(NPC& npc, Kind kind) {
     switch (kind) {
-        case Kind::Calm: break;
-        case Kind::CalmLog: npc.getLog(); break;
-        case Kind::Angry: npc.rage(); break;
-        case Kind::Converted: npc.convert(); break;
+        case Kind::Calm:
+            break;
+        case Kind::CalmLog:
+            npc.getLog();
+            break;
+        case Kind::Angry:
+            npc.rage();
+            break;
+        case Kind::Converted:
+            npc.convert();
+            break;
         case Kind::ConvertedLog:
             npc.convert();
             npc.hasLog = true;  // getLog of a converted NPC may shoot; the log alone matters here
@@ -40,7 +47,8 @@ void makeKind(NPC& npc, Kind kind) {
 std::shared_ptr<PathList> pathOf(std::initializer_list<std::pair<int, int>> pts) {
     auto list = std::make_shared<PathList>();
     std::vector<std::pair<int, int>> v(pts);
-    for (auto it = v.rbegin(); it != v.rend(); ++it) list->push(std::make_shared<PathStep>(it->first, it->second, nullptr));
+    for (auto it = v.rbegin(); it != v.rend(); ++it)
+        list->push(std::make_shared<PathStep>(it->first, it->second, nullptr));
     return list;
 }
 
@@ -134,38 +142,160 @@ const RetargetCase retargetCases[] = {
     {"CalmEqualTreesNewestWins", Kind::Calm, true, 400, {}, {{40, 0}, {-40, 0}}, TempleState::None, "tree1", false},
     {"CalmNoTrees", Kind::Calm, true, 400, {}, {}, TempleState::Unfinished, "none", false},
     {"CalmIgnoresPersons", Kind::Calm, true, 30, {{Kind::Angry, 20}}, {{200, 0}}, TempleState::None, "tree0", false},
-    {"AngryHuntsLivingPlayer", Kind::Angry, true, 100, {{Kind::Calm, 20}}, {{10, 0}}, TempleState::None, "player", true},
-    {"AngryPrefersNearerConverted", Kind::Angry, true, 100, {{Kind::Converted, 50}}, {}, TempleState::None, "other0", true},
+    {"AngryHuntsLivingPlayer",
+     Kind::Angry,
+     true,
+     100,
+     {{Kind::Calm, 20}},
+     {{10, 0}},
+     TempleState::None,
+     "player",
+     true},
+    {"AngryPrefersNearerConverted",
+     Kind::Angry,
+     true,
+     100,
+     {{Kind::Converted, 50}},
+     {},
+     TempleState::None,
+     "other0",
+     true},
     {"AngryKeepsNearerPlayer", Kind::Angry, true, 50, {{Kind::Converted, 100}}, {}, TempleState::None, "player", true},
-    {"AngryEqualDistancePlayerFirst", Kind::Angry, true, 50, {{Kind::Converted, -50}}, {}, TempleState::None, "player",
+    {"AngryEqualDistancePlayerFirst",
+     Kind::Angry,
+     true,
+     50,
+     {{Kind::Converted, -50}},
+     {},
+     TempleState::None,
+     "player",
      true},
-    {"AngryIgnoresDeadConverted", Kind::Angry, true, 100, {{Kind::DeadConverted, 20}}, {}, TempleState::None, "player",
+    {"AngryIgnoresDeadConverted",
+     Kind::Angry,
+     true,
+     100,
+     {{Kind::DeadConverted, 20}},
+     {},
+     TempleState::None,
+     "player",
      true},
-    {"AngryWithDeadPlayerHuntsConverted", Kind::Angry, false, 10, {{Kind::Converted, 200}}, {}, TempleState::None,
-     "other0", true},
-    {"AngryWithNobodyCalmsDown", Kind::Angry, false, 10, {{Kind::DeadConverted, 20}, {Kind::Calm, 30}}, {{50, 0}},
-     TempleState::Unfinished, "none", false},
-    {"ConvertedNearestTree", Kind::Converted, true, 20, {{Kind::Angry, 30}}, {{80, 0}, {-90, 0}}, TempleState::None,
-     "tree0", false},
-    {"ConvertedNoTreesWalksToDeadPlayer", Kind::Converted, false, 100, {}, {}, TempleState::Unfinished, "player", false},
-    {"ConvertedLogHuntsAngryBeforeTemple", Kind::ConvertedLog, true, 20, {{Kind::Angry, 100}}, {}, TempleState::Unfinished,
-     "other0", false},
-    {"ConvertedLogNearestAngry", Kind::ConvertedLog, true, 20, {{Kind::Angry, 100}, {Kind::Angry, -60}}, {},
-     TempleState::Unfinished, "other1", false},
-    {"ConvertedLogIgnoresDeadAngry", Kind::ConvertedLog, true, 20, {{Kind::DeadAngry, 30}}, {{10, 0}},
-     TempleState::Unfinished, "temple", false},
-    {"ConvertedLogUnfinishedTempleOverCalm", Kind::ConvertedLog, true, 20, {{Kind::Calm, 50}}, {}, TempleState::Unfinished,
-     "temple", false},
-    {"ConvertedLogFinishedTempleHuntsUnconverted", Kind::ConvertedLog, true, 20,
-     {{Kind::Calm, 80}, {Kind::Converted, 20}}, {}, TempleState::Finished, "other0", false},
-    {"ConvertedLogFinishedTempleNearerCalmOverAngry", Kind::ConvertedLog, true, 20,
-     {{Kind::Angry, 100}, {Kind::Calm, 50}}, {}, TempleState::Finished, "other1", false},
-    {"ConvertedLogFinishedTempleNearerAngryStays", Kind::ConvertedLog, true, 20, {{Kind::Angry, 50}, {Kind::Calm, 100}},
-     {}, TempleState::Finished, "other0", false},
-    {"ConvertedLogFinishedTempleNobodyLeft", Kind::ConvertedLog, true, 200,
-     {{Kind::Converted, 20}, {Kind::DeadAngry, 30}}, {}, TempleState::Finished, "player", false},
-    {"ConvertedLogNoTempleWalksToPlayer", Kind::ConvertedLog, true, 200, {{Kind::Calm, 50}}, {{10, 0}}, TempleState::None,
-     "player", false},
+    {"AngryWithDeadPlayerHuntsConverted",
+     Kind::Angry,
+     false,
+     10,
+     {{Kind::Converted, 200}},
+     {},
+     TempleState::None,
+     "other0",
+     true},
+    {"AngryWithNobodyCalmsDown",
+     Kind::Angry,
+     false,
+     10,
+     {{Kind::DeadConverted, 20}, {Kind::Calm, 30}},
+     {{50, 0}},
+     TempleState::Unfinished,
+     "none",
+     false},
+    {"ConvertedNearestTree",
+     Kind::Converted,
+     true,
+     20,
+     {{Kind::Angry, 30}},
+     {{80, 0}, {-90, 0}},
+     TempleState::None,
+     "tree0",
+     false},
+    {"ConvertedNoTreesWalksToDeadPlayer",
+     Kind::Converted,
+     false,
+     100,
+     {},
+     {},
+     TempleState::Unfinished,
+     "player",
+     false},
+    {"ConvertedLogHuntsAngryBeforeTemple",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::Angry, 100}},
+     {},
+     TempleState::Unfinished,
+     "other0",
+     false},
+    {"ConvertedLogNearestAngry",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::Angry, 100}, {Kind::Angry, -60}},
+     {},
+     TempleState::Unfinished,
+     "other1",
+     false},
+    {"ConvertedLogIgnoresDeadAngry",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::DeadAngry, 30}},
+     {{10, 0}},
+     TempleState::Unfinished,
+     "temple",
+     false},
+    {"ConvertedLogUnfinishedTempleOverCalm",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::Calm, 50}},
+     {},
+     TempleState::Unfinished,
+     "temple",
+     false},
+    {"ConvertedLogFinishedTempleHuntsUnconverted",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::Calm, 80}, {Kind::Converted, 20}},
+     {},
+     TempleState::Finished,
+     "other0",
+     false},
+    {"ConvertedLogFinishedTempleNearerCalmOverAngry",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::Angry, 100}, {Kind::Calm, 50}},
+     {},
+     TempleState::Finished,
+     "other1",
+     false},
+    {"ConvertedLogFinishedTempleNearerAngryStays",
+     Kind::ConvertedLog,
+     true,
+     20,
+     {{Kind::Angry, 50}, {Kind::Calm, 100}},
+     {},
+     TempleState::Finished,
+     "other0",
+     false},
+    {"ConvertedLogFinishedTempleNobodyLeft",
+     Kind::ConvertedLog,
+     true,
+     200,
+     {{Kind::Converted, 20}, {Kind::DeadAngry, 30}},
+     {},
+     TempleState::Finished,
+     "player",
+     false},
+    {"ConvertedLogNoTempleWalksToPlayer",
+     Kind::ConvertedLog,
+     true,
+     200,
+     {{Kind::Calm, 50}},
+     {{10, 0}},
+     TempleState::None,
+     "player",
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(EachKind, RetargetTest, ::testing::ValuesIn(retargetCases),
@@ -342,8 +472,8 @@ TEST_F(NpcBehaviourTest, AngryShotAtDeadPlayerDropsTarget) {
 
 struct ArrivalCase {
     std::string name;
-    int stepDx;                  // the path's last step, from the NPC's centre of mass
-    physics::Vec2 targetCom;     // from the NPC's top-left corner
+    int stepDx;               // the path's last step, from the NPC's centre of mass
+    physics::Vec2 targetCom;  // from the NPC's top-left corner
     bool popped;
     bool acts;
 };

@@ -89,8 +89,8 @@ TEST_F(PathSearchTest, GoalWithinReachOfTheStartIsNotSearched) {
     double left = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dx);
-        left += 100;  // each case on its own ground
-        auto npc = addNPC(left + 0.7, 100.2);  // the sprite stands at the exact position until its first update
+        left += 100;                                // each case on its own ground
+        auto npc = addNPC(left + 0.7, 100.2);       // the sprite stands at the exact position until its first update
         const int sx = static_cast<int>(left) + 4;  // int(left + 0.7 + 3.5)
         const int sy = 105;                         // int(100.2 + 5.5)
         main->graphics().lineStyle(7, 0x123456, 0.5);
@@ -164,9 +164,17 @@ TEST_F(PathSearchTest, OpenListOrderFollowsTheNeighbourOrder) {
     const std::vector<Point> expected = shifted(
         {
             // opened by (10, 0), newest first
-            {20, 10}, {20, 0}, {20, -10},
+            {20, 10},
+            {20, 0},
+            {20, -10},
             // opened by the start, newest first, less (10, 0) which was expanded
-            {10, 10}, {10, -10}, {0, 10}, {0, -10}, {-10, 10}, {-10, 0}, {-10, -10},
+            {10, 10},
+            {10, -10},
+            {0, 10},
+            {0, -10},
+            {-10, 10},
+            {-10, 0},
+            {-10, -10},
         },
         sx, sy);
     EXPECT_EQ(points(*npc->toSearch), expected);
@@ -206,14 +214,14 @@ TEST_F(PathSearchTest, RouteRunsFromTheStartToTheLastExpandedPoint) {
 // Two open points at the same distance from the goal: the one opened later is expanded first.
 TEST_F(PathSearchTest, TieGoesToThePointOpenedLast) {
     struct Case {
-        double gx, gy;   // goal offset from the start
-        Point winner;    // the start's neighbour expanded second
+        double gx, gy;  // goal offset from the start
+        Point winner;   // the start's neighbour expanded second
     };
     const Case cases[] = {
-        {50, 5, {10, 10}},   // (10, 0) and (10, 10) tie; (10, 10) is opened last
-        {50, -5, {10, 0}},   // (10, -10) and (10, 0) tie; (10, 0) is opened after (10, -10)
-        {5, 50, {10, 10}},   // (0, 10) and (10, 10) tie
-        {-5, 50, {0, 10}},   // (-10, 10) and (0, 10) tie
+        {50, 5, {10, 10}},  // (10, 0) and (10, 10) tie; (10, 10) is opened last
+        {50, -5, {10, 0}},  // (10, -10) and (10, 0) tie; (10, 0) is opened after (10, -10)
+        {5, 50, {10, 10}},  // (0, 10) and (10, 10) tie
+        {-5, 50, {0, 10}},  // (-10, 10) and (0, 10) tie
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gx << "," << c.gy);
@@ -231,18 +239,29 @@ TEST_F(PathSearchTest, TieGoesToThePointOpenedLast) {
 TEST_F(PathSearchTest, OpenPointIsRelinkedOnlyForAStrictlyLowerCost) {
     struct Case {
         const char* name;
-        std::set<Point> free;        // the only grid offsets that are not blocked
-        Point goal;                  // offset
-        std::vector<Point> expanded; // offsets in expansion order
+        std::set<Point> free;         // the only grid offsets that are not blocked
+        Point goal;                   // offset
+        std::vector<Point> expanded;  // offsets in expansion order
         Point point;
         Point parent;
         double cost;
     };
     const Case cases[] = {
         // (20, 0) is opened by (10, -10) at 15.14 + 14.14, then (10, 0) offers 11 + 10.
-        {"lower", {{10, -10}, {10, 0}, {20, 0}}, {10, -40}, {{0, 0}, {10, -10}, {10, 0}, {20, 0}}, {20, 0}, {10, 0}, 21.0},
+        {"lower",
+         {{10, -10}, {10, 0}, {20, 0}},
+         {10, -40},
+         {{0, 0}, {10, -10}, {10, 0}, {20, 0}},
+         {20, 0},
+         {10, 0},
+         21.0},
         // (20, 10) is opened by (10, 0) at 11 + 14.14, then (10, 10) offers the same 15.14 + 10.
-        {"equal", {{10, 0}, {10, 10}, {20, 10}}, {0, -20}, {{0, 0}, {10, 0}, {10, 10}, {20, 10}}, {20, 10}, {10, 0},
+        {"equal",
+         {{10, 0}, {10, 10}, {20, 10}},
+         {0, -20},
+         {{0, 0}, {10, 0}, {10, 10}, {20, 10}},
+         {20, 10},
+         {10, 0},
          11.0 + diagonal},
     };
     for (const auto& c : cases) {

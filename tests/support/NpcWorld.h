@@ -88,7 +88,8 @@ protected:
 
     // A tree whose centre of mass is (cx, cy).
     std::shared_ptr<tallowmarsh::Tree> addTreeAt(double cx, double cy) {
-        auto tree = tallowmarsh::Tree::create(*main, {cx - tallowmarsh::Tree::w / 2.0, cy - tallowmarsh::Tree::h / 2.0});
+        auto tree =
+            tallowmarsh::Tree::create(*main, {cx - tallowmarsh::Tree::w / 2.0, cy - tallowmarsh::Tree::h / 2.0});
         tallowmarsh::Main::trees->push(tree);
         return tree;
     }

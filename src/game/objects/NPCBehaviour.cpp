@@ -18,14 +18,16 @@ constexpr int shotPauseMin = 30;
 constexpr int shotPauseSpread = 50;
 constexpr int retargetPauseMin = 25;
 constexpr int retargetPauseSpread = 50;
-constexpr double lostNudge = 10;     // a search that found nothing shakes the NPC loose
-constexpr double contactNudge = 5;   // bumping into anything jostles it a little
-constexpr double steering = 10;      // impulse per pixel toward the next step
+constexpr double lostNudge = 10;    // a search that found nothing shakes the NPC loose
+constexpr double contactNudge = 5;  // bumping into anything jostles it a little
+constexpr double steering = 10;     // impulse per pixel toward the next step
 constexpr double stepReached = 5;
 constexpr double arrivalReach = 30;
 constexpr double damping = 0.7;
 
-bool pathEmpty(const std::shared_ptr<PathList>& path) { return !path || path->isEmpty(); }
+bool pathEmpty(const std::shared_ptr<PathList>& path) {
+    return !path || path->isEmpty();
+}
 
 double centreDistance(const Entity& a, const Entity& b) {
     return a.body->worldCOM().sub(b.body->worldCOM()).length();
@@ -61,7 +63,9 @@ private:
     double best_ = std::numeric_limits<double>::infinity();
 };
 
-const std::shared_ptr<Player>& thePlayer() { return Main::players.at(0); }
+const std::shared_ptr<Player>& thePlayer() {
+    return Main::players.at(0);
+}
 
 void countDownExclaim(NPC& npc) {
     if (!npc.angry || npc.exclaimTimer < 0) return;

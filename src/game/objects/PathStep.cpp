@@ -10,8 +10,12 @@ double PathStep::distTo(const physics::Vec2& v) const {
     return std::sqrt(dx * dx + dy * dy);
 }
 
-double PathStep::costWithParent(const PathStep& p) const { return p.cost + distTo(p.vec2()); }
+double PathStep::costWithParent(const PathStep& p) const {
+    return p.cost + distTo(p.vec2());
+}
 
-void PathStep::updateCost() { cost = parent ? costWithParent(*parent) : 1.0; }
+void PathStep::updateCost() {
+    cost = parent ? costWithParent(*parent) : 1.0;
+}
 
 }  // namespace tallowmarsh

@@ -33,11 +33,10 @@ void Player::startConvert() {
     if (!convertSoundChannel) return;  // silent: the key's release resolves it
     // The channel must not keep the player alive, and a player that is gone has nothing to resolve.
     const std::weak_ptr<Player> weakSelf = self<Player>();
-    convertListener_ = convertSoundChannel->addEventListener(platform::EventType::SOUND_COMPLETE,
-                                                              [weakSelf](platform::Event* event) {
-                                                                  if (const auto player = weakSelf.lock())
-                                                                      player->endConvert(event);
-                                                              });
+    convertListener_ =
+        convertSoundChannel->addEventListener(platform::EventType::SOUND_COMPLETE, [weakSelf](platform::Event* event) {
+            if (const auto player = weakSelf.lock()) player->endConvert(event);
+        });
 }
 
 void Player::endConvert(platform::Event* /*event*/) {
