@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/Event.h"
@@ -58,6 +60,22 @@ public:
     static std::shared_ptr<platform::TextField> startLabel;
     static bool started;
     static std::shared_ptr<platform::Sprite> startedOverlay;
+
+private:
+    void addWalls(int width, int height);
+    physics::Vec2 playerStart() const;
+    void setUpLabel(platform::TextField& label, double x, double y, double width, const platform::TextFormat& format,
+                    platform::TextFieldAutoSize autoSize, const std::string& text);
+    std::shared_ptr<platform::TextField> replaceHudLabel(const std::shared_ptr<platform::TextField>& old);
+    // Runs up to `tries` placement tries of a box of the given size at draws from the ranges; returns
+    // the first free position.
+    std::optional<physics::Vec2> findFreeSite(int tries, double yRange, double yStart, double xRange, double xStart,
+                                              double width, double height) const;
+    int stageWidth() const;
+    int stageHeight() const;
+
+    // The boundary walls' body: nothing else refers to it, and a body lives only while owned.
+    static std::shared_ptr<physics::Body> walls_;
 };
 
 }  // namespace tallowmarsh

@@ -1,0 +1,358 @@
+#include "game/Main.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "assets/Assets.h"
+#include "game/objects/Arrow.h"
+#include "game/objects/Building.h"
+#include "game/objects/GoodHouse.h"
+#include "game/objects/NPC.h"
+#include "game/objects/Player.h"
+#include "game/objects/Projectile.h"
+#include "game/objects/Temple.h"
+#include "game/objects/Tree.h"
+#include "platform/Lib.h"
+#include "platform/Random.h"
+#include "platform/Stage.h"
+#include "platform/physics/Material.h"
+#include "platform/physics/Polygon.h"
+
+namespace tallowmarsh {
+
+using physics::AABB;
+using physics::Vec2;
+
+Main* Main::m = nullptr;
+std::shared_ptr<physics::Space> Main::space;
+std::vector<std::shared_ptr<Player>> Main::players;
+std::shared_ptr<platform::ObjectList<NPC>> Main::npcs;
+std::shared_ptr<platform::ObjectList<Projectile>> Main::projectiles;
+std::shared_ptr<platform::ObjectList<Tree>> Main::trees;
+std::shared_ptr<platform::ObjectList<Building>> Main::goodHouses;
+std::shared_ptr<Temple> Main::temple;
+std::int32_t Main::tick = 0;
+std::shared_ptr<platform::TextField> Main::ageLabel;
+std::shared_ptr<platform::TextField> Main::yrsLabel;
+std::shared_ptr<platform::TextField> Main::startLabel;
+bool Main::started = false;
+std::shared_ptr<platform::Sprite> Main::startedOverlay;
+std::shared_ptr<physics::Body> Main::walls_;
+
+namespace {
+
+// Key codes as the stage delivers them.
+enum Key : int {
+    KEY_CONTROL = 17,
+    KEY_SPACE = 32,
+    KEY_LEFT = 37,
+    KEY_UP = 38,
+    KEY_RIGHT = 39,
+    KEY_DOWN = 40,
+    KEY_A = 65,
+    KEY_D = 68,
+    KEY_K = 75,
+    KEY_R = 82,
+    KEY_S = 83,
+    KEY_W = 87,
+};
+
+constexpr double kStepSeconds = 0.016666666666666666;
+constexpr int kDeathFreezeTicks = 30;
+
+std::int32_t wrappingIncrement(std::int32_t value) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
+}
+
+std::int32_t wrappingDifference(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
+}  // namespace
+
+void Main::initStatics() {
+    m = nullptr;
+    space = nullptr;
+    players.clear();
+    npcs = nullptr;
+    projectiles = nullptr;
+    trees = nullptr;
+    goodHouses = nullptr;
+    temple = nullptr;
+    tick = 0;
+    ageLabel = nullptr;
+    yrsLabel = nullptr;
+    startLabel = nullptr;
+    started = false;
+    startedOverlay = nullptr;
+    walls_ = nullptr;
+}
+
+void Main::main() {
+    platform::Sprite* root = platform::Lib::current();
+    platform::Stage* stage = root->stage();
+    stage->scaleMode = platform::StageScaleMode::SHOW_ALL;
+    stage->align = platform::StageAlign::TOP_LEFT;
+    // The root is on the stage already, so init (and the first world) runs inside addChild.
+    root->addChild(std::make_shared<Main>());
+}
+
+Main::Main() {
+    addEventListener(platform::EventType::ADDED_TO_STAGE, [this](platform::Event* e) { init(e); });
+    addEventListener(platform::EventType::ENTER_FRAME, [this](platform::Event* e) { update(e); });
+}
+
+int Main::stageWidth() const { return stage()->stageWidth; }
+int Main::stageHeight() const { return stage()->stageHeight; }
+
+void Main::init(platform::Event*) {
+    m = this;
+    platform::Stage* st = stage();
+    st->addEventListener(platform::EventType::KEY_DOWN, [this](platform::Event* e) { keyDown(e); });
+    st->addEventListener(platform::EventType::KEY_UP, [this](platform::Event* e) { keyUp(e); });
+    st->addEventListener(platform::EventType::CLICK, [this](platform::Event* e) { click(e); });
+
+    reset();
+    started = false;
+
+    auto overlay = std::make_shared<platform::Sprite>();
+    overlay->graphics().beginFill(0x000000, 0.7);
+    overlay->graphics().drawRect(0, 0, stageWidth(), stageHeight());
+    addChild(overlay);
+    startedOverlay = overlay;
+
+    startLabel = std::make_shared<platform::TextField>();
+    addChild(startLabel);
+    setUpLabel(*startLabel, stageWidth() * 0.5 - 30, stageHeight() * 0.5 - 24, 60,
+               platform::TextFormat("_sans", 48, 0xFFFFFF, true), platform::TextFieldAutoSize::CENTER, "click");
+}
+
+void Main::setUpLabel(platform::TextField& label, double x, double y, double width, const platform::TextFormat& format,
+                      platform::TextFieldAutoSize autoSize, const std::string& text) {
+    label.x = x;
+    label.y = y;
+    label.setWidth(width);
+    label.setDefaultTextFormat(format);
+    label.selectable = false;
+    label.setAutoSize(autoSize);
+    label.setText(text);
+}
+
+std::shared_ptr<platform::TextField> Main::replaceHudLabel(const std::shared_ptr<platform::TextField>& old) {
+    platform::Stage* st = stage();
+    if (old) st->removeChild(old.get());
+    auto label = std::make_shared<platform::TextField>();
+    st->addChild(label);
+    return label;
+}
+
+void Main::reset() {
+    // An old player's conversion must not resolve against the world built here.
+    if (!players.empty()) players.front()->detachConversion();
+
+    tick = 0;
+    graphics().clear();
+    while (numChildren() > 0) removeChildAt(numChildren() - 1);
+
+    ageLabel = replaceHudLabel(ageLabel);
+    setUpLabel(*ageLabel, 4, 4, 60, platform::TextFormat("_sans", 48, 0x000000, true),
+               platform::TextFieldAutoSize::RIGHT, "10");
+    yrsLabel = replaceHudLabel(yrsLabel);
+    setUpLabel(*yrsLabel, 62, 4, 30, platform::TextFormat("_sans", 24, 0x000000, true),
+               platform::TextFieldAutoSize::LEFT, "yrs");
+    yrsLabel->background = false;
+
+    space = std::make_shared<physics::Space>(Vec2(0, 0));
+    npcs = std::make_shared<platform::ObjectList<NPC>>();
+    projectiles = std::make_shared<platform::ObjectList<Projectile>>();
+    trees = std::make_shared<platform::ObjectList<Tree>>();
+    goodHouses = std::make_shared<platform::ObjectList<Building>>();
+
+    addWalls(stageWidth(), stageHeight());
+
+    for (int i = 0; i < 70; ++i) addTree();
+    for (int i = 0; i < 4; ++i) addGoodHouse(true);
+    temple = nullptr;
+    addTemple();
+
+    players = {Player::create(*this, playerStart())};
+
+    graphics().beginBitmapFill(Assets::getBitmapData("img/bg.png"));
+    graphics().drawRect(0, 0, stageWidth(), stageHeight());
+
+    update(nullptr);
+}
+
+void Main::addWalls(int width, int height) {
+    walls_ = std::make_shared<physics::Body>();
+    const double w = width;
+    const double h = height;
+    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(-10, 0, 10, h)));
+    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(w, 0, 10, h)));
+    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(0, -10, w, 10)));
+    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(0, h, w, 10)));
+    walls_->setShapeMaterials(physics::Material(0.5));
+    walls_->setType(physics::BodyType::STATIC);
+    walls_->setSpace(space.get());
+}
+
+// The newest good house's corner. When no house could be placed the player still needs a start:
+// the free spot for a person nearest the stage centre, searched on a 10-pixel grid in growing rings
+// (no random draws, so the world's sequence is unchanged).
+Vec2 Main::playerStart() const {
+    if (!goodHouses->isEmpty()) return goodHouses->first()->body->position();
+    const double cx = std::floor(stageWidth() * 0.5);
+    const double cy = std::floor(stageHeight() * 0.5);
+    const int maxRing = std::max(stageWidth(), stageHeight()) / 10;
+    for (int ring = 0; ring <= maxRing; ++ring) {
+        for (int dy = -ring; dy <= ring; ++dy) {
+            for (int dx = -ring; dx <= ring; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+                const Vec2 pos(cx + dx * 10.0, cy + dy * 10.0);
+                if (pos.x < 0 || pos.y < 0 || pos.x + 7 > stageWidth() || pos.y + 11 > stageHeight()) continue;
+                if (space->bodiesInAABB(AABB{pos.x, pos.y, 7, 11}).empty()) return pos;
+            }
+        }
+    }
+    return Vec2(cx, cy);
+}
+
+void Main::update(platform::Event*) {
+    if (!started) return;
+    const std::shared_ptr<Player>& p = players.front();
+    if (!p->alive && wrappingDifference(tick, p->deathTick) > kDeathFreezeTicks) return;
+
+    space->step(kStepSeconds, 5, 5);
+    for (std::size_t i = 0; i < players.size(); ++i) players[i]->update();
+    const auto npcList = npcs;
+    npcList->forEach([](const std::shared_ptr<NPC>& npc) { npc->update(); });
+    const auto projectileList = projectiles;
+    projectileList->forEach([](const std::shared_ptr<Projectile>& projectile) { projectile->update(); });
+    tick = wrappingIncrement(tick);
+}
+
+int Main::getKeyCode(platform::Event* event) {
+    const auto* keyEvent = dynamic_cast<const platform::KeyboardEvent*>(event);
+    if (keyEvent == nullptr || !keyEvent->keyCode) return 0;
+    const int code = *keyEvent->keyCode;
+    return (code >= 97 && code <= 122) ? code - 32 : code;
+}
+
+void Main::keyDown(platform::Event* event) {
+    Player& p = *players.front();
+    switch (getKeyCode(event)) {
+        case KEY_W:
+        case KEY_UP:
+            p.up = true;
+            break;
+        case KEY_S:
+        case KEY_DOWN:
+            p.down = true;
+            break;
+        case KEY_A:
+        case KEY_LEFT:
+            p.left = true;
+            break;
+        case KEY_D:
+        case KEY_RIGHT:
+            p.right = true;
+            break;
+        case KEY_SPACE:
+        case KEY_CONTROL:
+            p.startConvert();
+            break;
+        case KEY_R:
+            reset();
+            break;
+        case KEY_K:
+            p.kill(nullptr);
+            break;
+        default:
+            break;
+    }
+}
+
+void Main::keyUp(platform::Event* event) {
+    Player& p = *players.front();
+    switch (getKeyCode(event)) {
+        case KEY_W:
+        case KEY_UP:
+            p.up = false;
+            break;
+        case KEY_S:
+        case KEY_DOWN:
+            p.down = false;
+            break;
+        case KEY_A:
+        case KEY_LEFT:
+            p.left = false;
+            break;
+        case KEY_D:
+        case KEY_RIGHT:
+            p.right = false;
+            break;
+        case KEY_SPACE:
+        case KEY_CONTROL:
+            p.endConvert(nullptr);
+            break;
+        default:
+            break;
+    }
+}
+
+void Main::click(platform::Event* event) {
+    if (!started) {
+        started = true;
+        removeChild(startedOverlay.get());
+        removeChild(startLabel.get());
+        startLabel = nullptr;
+        startedOverlay = nullptr;
+    }
+    const auto* mouse = dynamic_cast<const platform::MouseEvent*>(event);
+    if (mouse == nullptr) return;
+    players.front()->fireAt(Vec2(mouse->stageX, mouse->stageY));
+}
+
+std::optional<Vec2> Main::findFreeSite(int tries, double yRange, double yStart, double xRange, double xStart,
+                                       double width, double height) const {
+    for (int i = 0; i < tries; ++i) {
+        const double y = yRange * platform::Random::next() + yStart;
+        const double x = xRange * platform::Random::next() + xStart;
+        const Vec2 pos(x, y);
+        if (space->bodiesInAABB(AABB{pos.x, pos.y, width, height}).empty()) return pos;
+    }
+    return std::nullopt;
+}
+
+void Main::addTree() {
+    const double w = stageWidth();
+    const double h = stageHeight();
+    if (auto pos = findFreeSite(10, h - 50, 25, w - 50, 25, 12, 20)) trees->push(Tree::create(*this, *pos));
+}
+
+void Main::addGoodHouse(bool withNPCs) {
+    const double w = stageWidth();
+    const double h = stageHeight();
+    const auto pos = findFreeSite(10, h - 100, 50, w - 100, 50, 16, 15);
+    if (!pos) return;
+    goodHouses->push(GoodHouse::create(*this, *pos));
+    if (withNPCs) {
+        addNPC(*pos);
+        addNPC(*pos);
+    }
+}
+
+void Main::addTemple() {
+    if (temple) return;
+    const double w = stageWidth();
+    const double h = stageHeight();
+    if (auto pos = findFreeSite(20, h * 0.5 - 50, h * 0.5, w - 100, 50, 48, 48)) temple = Temple::create(*this, *pos);
+}
+
+void Main::addNPC(const Vec2& pos) {
+    auto npc = NPC::create(*this, pos);
+    npcs->push(npc);
+    npc->age = static_cast<int>(platform::Random::next() * 1000) + 500;
+}
+
+}  // namespace tallowmarsh
