@@ -60,6 +60,7 @@ TEST_F(PlayerTest, VelocityIsDampedThenPushedByTheKeysThenCapped) {
         {"two keys at right angles: diagonal of length speed", false, true, false, true, Vec2(0, 0),
          Vec2(150 / std::sqrt(2.0), 150 / std::sqrt(2.0))},
         {"too fast without keys: capped", false, false, false, false, Vec2(300, 400), Vec2(90, 120)},
+        {"a little too fast: capped", false, false, false, false, Vec2(215, 0), Vec2(150, 0)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,15 +217,11 @@ TEST_F(PlayerTest, TouchingATreeAndABuildingInOneUpdateDeliversWhenTheTreeIsList
     }
     ASSERT_GE(treeAt, 0);
     ASSERT_GE(houseAt, 0);
+    ASSERT_LT(treeAt, houseAt) << "the layout relies on the engine listing the tree first";
     player->update();
-    EXPECT_DOUBLE_EQ(tree->remaining, 0.8);  // one log taken either way
-    if (treeAt < houseAt) {
-        EXPECT_FALSE(player->hasLog);
-        EXPECT_DOUBLE_EQ(house->complete, 0.2);
-    } else {
-        EXPECT_TRUE(player->hasLog);
-        EXPECT_DOUBLE_EQ(house->complete, 0.1);
-    }
+    EXPECT_DOUBLE_EQ(tree->remaining, 0.8);
+    EXPECT_FALSE(player->hasLog);
+    EXPECT_DOUBLE_EQ(house->complete, 0.2);
 }
 
 TEST_F(PlayerTest, ADeadPlayerLyingAgainstATreeStillTakesALog) {
