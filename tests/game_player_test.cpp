@@ -224,6 +224,27 @@ TEST_F(PlayerTest, TouchingATreeAndABuildingInOneUpdateDeliversWhenTheTreeIsList
     EXPECT_DOUBLE_EQ(house->complete, 0.2);
 }
 
+TEST_F(PlayerTest, TouchingTwoTreesAtOnceTakesOneLogFromTheTreeListedFirst) {
+    auto leftTree = addTree(Vec2(188, 198));
+    auto rightTree = addTree(Vec2(206.5, 198));
+    auto player = addPlayer(Vec2(199.8, 205));
+    step();
+    const auto touched = player->body->interactingBodies();
+    Tree* first = nullptr;
+    int trees = 0;
+    for (const auto& b : touched) {
+        if (b->userData.tree == nullptr) continue;
+        if (first == nullptr) first = b->userData.tree;
+        ++trees;
+    }
+    ASSERT_EQ(trees, 2);
+    player->update();
+    EXPECT_TRUE(player->hasLog);
+    EXPECT_DOUBLE_EQ(first->remaining, 0.8);
+    Tree* const other = first == leftTree.get() ? rightTree.get() : leftTree.get();
+    EXPECT_DOUBLE_EQ(other->remaining, 1.0);
+}
+
 TEST_F(PlayerTest, ADeadPlayerLyingAgainstATreeStillTakesALog) {
     auto tree = addTree(Vec2(200, 200));
     auto player = addPlayer(besideLeftEdge(Vec2(200, 200)));
