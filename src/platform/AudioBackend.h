@@ -18,6 +18,8 @@ public:
     // Stops that playback if it is still playing; a later sound on the same mixer channel is never
     // touched.
     virtual void stop(std::uint64_t playbackId) = 0;
+    // Why the last load failed, for the diagnostic line; empty when unknown.
+    virtual std::string lastError() const { return {}; }
 };
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include "platform/EventDispatcher.h"
 #include "platform/Graphics.h"
+#include "platform/Matrix.h"
 
 namespace platform {
 
@@ -33,15 +34,26 @@ public:
     // The stage this object is on, or null.
     Stage* stage() const;
 
+    // Scale, then rotation, then translation: this object's coordinates in its parent's.
+    Matrix localMatrix() const;
+    // This object's coordinates in the coordinates of the root of its tree (the stage's when on it).
+    Matrix concatenatedMatrix() const;
+
     virtual bool isContainer() const { return false; }
 
 protected:
-    // Sends "addedToStage" to this object and then to its descendants.
+    // Sends "addedToStage" to this object and then to its descendants, each of them once per
+    // arrival on the stage: an object that a listener has already put on the stage, or taken off
+    // it, is not told again.
     virtual void notifyAddedToStage();
 
 private:
     friend class DisplayObjectContainer;
+    // Forgets that the subtree was on the stage, so that its next arrival is announced.
+    void markOffStage();
+
     DisplayObjectContainer* parent_ = nullptr;
+    bool onStage_ = false;
     Graphics graphics_;
 };
 

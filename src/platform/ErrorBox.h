@@ -5,7 +5,7 @@
 namespace platform {
 
 // The modal "Error" box. It blocks until dismissed, so tests inject the reporter; the default writes
-// the text to standard error.
+// "Error: " and the text as one line to standard error. A null reporter restores the default.
 class ErrorBox {
 public:
     using Reporter = std::function<void(const std::string& caption, const std::string& text)>;

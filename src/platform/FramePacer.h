@@ -12,8 +12,9 @@ public:
     bool frameDue(double now) const;
     void beginFrame(double now);
     // How long the loop may sleep before the next frame can be due (0 when due now). While
-    // inactive, a long wait: only events wake the loop.
+    // inactive, a long wait (inactiveWait): only events wake the loop.
     double secondsUntilDue(double now) const;
+    static constexpr double inactiveWait = 1.0;
 
     void setActive(bool active) { active_ = active; }
     bool active() const { return active_; }

@@ -38,7 +38,10 @@ struct GraphicsCommand {
 //
 // Pen-only calls (lineStyle, moveTo) that no drawing call follows leave nothing on screen, so a run
 // of them is folded into its last state instead of growing the list: code that moves the pen every
-// frame without drawing must not make the drawing grow without bound.
+// frame without drawing must not make the drawing grow without bound. A run therefore holds at most
+// one LineStyle and one MoveTo; a later call of the same kind replaces the earlier one in place (the
+// two kinds commute: a line style does not move the pen, a move does not change the style). A call
+// that changes nothing leaves the revision alone.
 class Graphics {
 public:
     void clear();

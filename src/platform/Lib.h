@@ -49,13 +49,13 @@ public:
 
     // Builds the stage with the root container `current` on it, then hands over to the back end.
     static void create(const std::function<void()>& onLoaded, int width, int height, double frameRate,
-                       std::uint32_t color, int flags, const std::string& title,
-                       std::shared_ptr<BitmapData> icon);
+                       std::uint32_t color, int flags, const std::string& title, std::shared_ptr<BitmapData> icon);
     static const WindowParams& lastParams();
 
     static Sprite* current();  // the root container; null before create()
     static Stage* stage();
 
+    // create() without a back end throws std::runtime_error("No display back end").
     static void setBackend(std::shared_ptr<Backend> backend);
     // Drops the stage and root (tests run several programs in one process).
     static void shutdown();

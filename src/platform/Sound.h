@@ -24,6 +24,7 @@ private:
     std::string url_;
     bool music_;
     std::shared_ptr<void> clip_;
+    std::uint64_t backendGeneration_ = 0;
 };
 
 }  // namespace platform

@@ -18,6 +18,8 @@ private:
     friend class Audio;
     std::uint64_t playbackId_;
     bool stopped_ = false;
+    // The audio back end that started the playback (see Audio): ids of another one mean nothing.
+    std::uint64_t backendGeneration_ = 0;
 };
 
 }  // namespace platform

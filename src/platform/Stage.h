@@ -25,14 +25,17 @@ public:
     // (each object before its children). The list of receivers is taken before any is called.
     void broadcastEnterFrame();
 
-    // Where the stage lies in a window of the given size: uniform scale to fit, aligned top-left.
+    // Where the stage lies in a window of the given size. SHOW_ALL scales uniformly to fit (EXACT_FIT,
+    // which would need two scales, is shown the same way), NO_BORDER uniformly to fill, NO_SCALE not
+    // at all; the space left over is placed by `align`.
     struct Viewport {
         double scale;
         double offsetX;
         double offsetY;
     };
     Viewport viewportFor(int windowWidth, int windowHeight) const;
-    // Window pixel (fractional) to stage coordinates under that viewport.
+    // Window pixel (fractional) to stage coordinates under that viewport. A window with no area
+    // (scale 0) maps everything to the stage's origin.
     static void windowToStage(const Viewport& viewport, double wx, double wy, double& sx, double& sy);
 };
 

@@ -31,8 +31,14 @@ public:
 
     double width() const { return width_; }
     double height() const { return height_; }
-    void setWidth(double w) { width_ = w; ++revision_; }
-    void setHeight(double h) { height_ = h; ++revision_; }
+    void setWidth(double w) {
+        width_ = w;
+        ++revision_;
+    }
+    void setHeight(double h) {
+        height_ = h;
+        ++revision_;
+    }
     // Bumped when the text or format changes, so the back end renders a label's texture only then.
     std::uint64_t revision() const { return revision_; }
 

@@ -38,16 +38,11 @@ public:
     std::uint64_t next = 1;
 };
 
+// Input draws come from their own generator, so the game's sequence is the seeded one alone.
 struct InputRandom {
-    std::uint64_t state;
-    std::uint64_t bits() {
-        state += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double unit() { return static_cast<double>(bits() >> 11) * 0x1.0p-53; }
+    platform::SplitMix64 source;
+    std::uint64_t bits() { return source.nextWord(); }
+    double unit() { return source.nextUnit(); }
     bool chance(double p) { return unit() < p; }
 };
 
@@ -77,7 +72,7 @@ int main(int argc, char** argv) {
     platform::Stage& stage = *platform::Lib::stage();
 
     static const int keys[] = {87, 65, 83, 68, 38, 40, 37, 39, 32, 17, 119, 97, 115, 100};
-    InputRandom input{seed * 7919 + 17};
+    InputRandom input{{seed * 7919 + 17}};
     long restarts = 0;
     long rssAfterWarmup = 0;
     long rssPeak = 0;

@@ -32,12 +32,10 @@ public:
                 return v;
             }
             if (fixed) return *fixed;
-            state += 0x9E3779B97F4A7C15ull;  // splitmix64
-            std::uint64_t z = state;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            z ^= z >> 31;
-            return static_cast<double>(z >> 32) / 4294967296.0;
+            platform::SplitMix64 generator{state};
+            const double v = generator.nextUnit();
+            state = generator.state;
+            return v;
         });
     }
     ~ScriptedRandom() { platform::Random::resetSource(); }
@@ -69,6 +67,7 @@ public:
         return std::make_shared<Clip>(Clip{path});
     }
     std::uint64_t play(const std::shared_ptr<void>& clip) override {
+        if (refusePlays) return 0;
         const auto id = nextId++;
         plays.push_back({id, static_cast<Clip*>(clip.get())->path});
         return id;
@@ -78,12 +77,17 @@ public:
             if (p.id == playbackId) p.stopped = true;
         stops.push_back(playbackId);
     }
+    std::string lastError() const override { return failReason; }
+
+    // The playback ends by itself, as the mixer would report it between frames.
+    void finish(std::uint64_t playbackId) { platform::Audio::playbackFinished(playbackId); }
 
     // Paths of everything played, in order; those ending in `suffix` counted.
     int countPlays(const std::string& suffix) const {
         int n = 0;
         for (const auto& p : plays)
-            if (p.path.size() >= suffix.size() && p.path.compare(p.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (p.path.size() >= suffix.size() &&
+                p.path.compare(p.path.size() - suffix.size(), suffix.size(), suffix) == 0)
                 ++n;
         return n;
     }
@@ -92,6 +96,8 @@ public:
     std::vector<Play> plays;
     std::vector<std::uint64_t> stops;
     std::set<std::string> failPaths;
+    std::string failReason;    // what lastError() says about a failed load
+    bool refusePlays = false;  // play() gives 0, like a mixer without a free channel
     std::uint64_t nextId = 1;
 };
 
@@ -112,7 +118,8 @@ public:
 // drives frames and input itself.
 class HeadlessBackend : public platform::Backend {
 public:
-    void run(const platform::WindowParams& params, platform::Stage&, const std::function<void()>& onStageReady) override {
+    void run(const platform::WindowParams& params, platform::Stage&,
+             const std::function<void()>& onStageReady) override {
         lastParams = params;
         ++runs;
         onStageReady();

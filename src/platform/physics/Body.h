@@ -54,7 +54,8 @@ public:
     // Adds impulse / mass to the velocity at once (no turn).
     void applyImpulse(const Vec2& impulse);
     // The other bodies sharing a touching collision contact with this one as the last step left
-    // them, each once, static bodies included.
+    // them, each once, static bodies included. Both queries hand out shared references, so they
+    // list only bodies owned by a shared_ptr (every world object's body is).
     BodyList interactingBodies() const;
 
     double mass() const;       // infinite for a static body

@@ -1,0 +1,76 @@
+#include "platform/TextField.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Two pixels of gutter on every side of the text.
+constexpr double kGutter = 2;
+
+std::size_t codePoints(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(
+        line.begin(), line.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
+}
+
+// Without a font library, a fixed-pitch guess close to a bold sans-serif face.
+TextSize fixedPitch(const TextFormat& format, const std::string& line) {
+    return TextSize{0.6 * format.size * static_cast<double>(codePoints(line)), 1.2 * format.size};
+}
+
+TextField::Measure& installedMeasure() {
+    static TextField::Measure measure = fixedPitch;
+    return measure;
+}
+
+}  // namespace
+
+void TextField::setText(std::string text) {
+    text_ = std::move(text);
+    ++revision_;
+    fit();
+}
+
+void TextField::setAutoSize(TextFieldAutoSize mode) {
+    autoSize_ = mode;
+    ++revision_;
+    fit();
+}
+
+void TextField::setDefaultTextFormat(const TextFormat& format) {
+    defaultTextFormat = format;
+    ++revision_;
+    fit();
+}
+
+void TextField::setMeasure(Measure measure) {
+    installedMeasure() = measure ? std::move(measure) : Measure(fixedPitch);
+}
+
+TextSize TextField::measure(const TextFormat& format, const std::string& text) {
+    TextSize total;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        const TextSize line = installedMeasure()(format, text.substr(start, end - start));
+        total.width = std::max(total.width, line.width);
+        total.height += line.height;
+        if (end == std::string::npos) return total;
+        start = end + 1;
+    }
+}
+
+void TextField::fit() {
+    if (autoSize_ == TextFieldAutoSize::NONE) return;
+    const TextSize size = measure(defaultTextFormat, text_);
+    const double newWidth = size.width + 2 * kGutter;
+    // The edge (or centre) that the mode keeps is that of the box x and width give now.
+    if (autoSize_ == TextFieldAutoSize::RIGHT) x += width_ - newWidth;
+    if (autoSize_ == TextFieldAutoSize::CENTER) x += (width_ - newWidth) / 2;
+    width_ = newWidth;
+    height_ = size.height + 2 * kGutter;
+}
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+// What one step does: world drag, contacts with the game's materials, and bullets that never pass
+// through what they meet.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsScene.h"
+
+namespace physics::scene {
+namespace {
+
+// Box2D damps by 1 / (1 + dt * drag) per step; the game's figure is 1 - dt * drag = 0.99975. The two
+// differ by 6e-8, less than a float velocity can show.
+const double kDragPerStep = 1 / (1 + 0.015 / 60);
+
+TEST(PhysicsStep, WorldDragTakesAQuarterPerMilleEachStep) {
+    Space space;
+    auto body = std::make_shared<Body>();
+    body->addShape(std::make_shared<Polygon>(Polygon::rect(0, 0, 7, 11)));
+    body->setPosition(Vec2(100, 300));
+    body->setVelocity(Vec2(200, 0));
+    body->setSpace(&space);
+    stepOnce(space);
+    EXPECT_NEAR(kDragPerStep, 0.99975, 1e-7);
+    EXPECT_NEAR(body->velocity().x, 199.95, 1e-4);
+    EXPECT_EQ(body->velocity().y, 0);
+    EXPECT_NEAR(body->position().x - 100, 199.95 / 60, 1e-4);  // about 3.33 px
+    EXPECT_EQ(body->position().y, 300);
+    steps(space, 299);
+    EXPECT_NEAR(body->velocity().x / 200, 0.928, 0.0005);
+    EXPECT_NEAR(body->velocity().x / 200, std::pow(kDragPerStep, 300), 1e-5);
+}
+
+TEST(PhysicsStep, NoGravityByDefaultButAGivenOneApplies) {
+    Space still;
+    auto a = std::make_shared<Body>();
+    a->addShape(std::make_shared<Polygon>(Polygon::box(4, 4)));
+    a->setSpace(&still);
+    steps(still, 10);
+    EXPECT_EQ(a->position(), Vec2(0, 0));
+    Space falling(Vec2(0, 600));
+    auto b = std::make_shared<Body>();
+    b->addShape(std::make_shared<Polygon>(Polygon::box(4, 4)));
+    b->setSpace(&falling);
+    steps(falling, 60);
+    EXPECT_GT(b->velocity().y, 590);  // one second of 600 px/s^2, less the drag
+    EXPECT_LT(b->velocity().y, 600);
+}
+
+// A body sent straight at a wall: the speed it leaves with over the speed it came with.
+double bounceOffWall(bool isArrow, double speed) {
+    Space space;
+    auto wall = staticRect(space, 300, 0, 40, 600, kWallMaterial);
+    const PersonGroups groups;
+    auto body = isArrow ? arrow(space, Vec2(200, 300), Vec2(speed, 0), groups) : person(space, Vec2(200, 300), groups);
+    body->setVelocity(Vec2(speed, 0));
+    double incoming = speed;
+    for (int i = 0; i < 120; ++i) {
+        const double before = body->velocity().x;
+        stepOnce(space);
+        if (body->velocity().x < 0) {
+            incoming = before * kDragPerStep;
+            break;
+        }
+    }
+    return -body->velocity().x / incoming;
+}
+
+TEST(PhysicsStep, PersonsAndArrowsBounceOffWallsByTheMeanElasticity) {
+    struct Case {
+        bool isArrow;
+        double speed;
+    };
+    const Case cases[] = {{false, 100}, {false, 150}, {false, 250}, {true, 100}, {true, 200}, {true, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.isArrow ? "arrow " : "person ") << c.speed);
+        EXPECT_NEAR(bounceOffWall(c.isArrow, c.speed), 0.25, 0.005);
+    }
+}
+
+TEST(PhysicsStep, PersonsMeetingDoNotBounce) {
+    Space space;
+    const PersonGroups g1;
+    const PersonGroups g2;
+    auto mover = person(space, Vec2(100, 100), g1);
+    auto resting = person(space, Vec2(130, 100), g2);
+    mover->setVelocity(Vec2(150, 0));
+    steps(space, 30);
+    // Restitution 0: they end up moving together.
+    EXPECT_NEAR(mover->velocity().x, resting->velocity().x, 0.5);
+    EXPECT_GT(resting->velocity().x, 50);
+}
+
+// A person pushed along an obstacle's face at 45 degrees: what is left of its speed along the face,
+// and how fast it comes off the face.
+struct Slide {
+    double along;
+    double away;
+};
+
+Slide slideAlong(const Material& obstacle) {
+    Space space;
+    const auto face = staticRect(space, 200, 0, 40, 600, obstacle);
+    const PersonGroups groups;
+    auto p = person(space, Vec2(190, 100), groups);
+    p->setVelocity(Vec2(100, 100));
+    steps(space, 20);
+    return {p->velocity().y, -p->velocity().x};
+}
+
+TEST(PhysicsStep, TreesLetPersonsSlideWithoutFrictionOrBounce) {
+    const Slide tree = slideAlong(kTreeMaterial);
+    EXPECT_NEAR(tree.along, 100 * std::pow(kDragPerStep, 20), 1e-3);
+    EXPECT_NEAR(tree.away, 0, 1e-3);
+    // The same push along a wall of default friction loses its speed along the face.
+    const Slide rough = slideAlong(Material());
+    EXPECT_LT(rough.along, 1);
+}
+
+TEST(PhysicsStep, MaterialsChangedInTheSpaceTakeEffect) {
+    Space space;
+    auto block = staticRect(space, 200, 0, 40, 600, Material());
+    const PersonGroups groups;
+    auto p = person(space, Vec2(190, 100), groups);
+    p->setVelocity(Vec2(100, 100));
+    stepOnce(space);
+    block->setShapeMaterials(kTreeMaterial);
+    p->setVelocity(Vec2(100, 100));
+    steps(space, 20);
+    EXPECT_NEAR(p->velocity().y, 100 * std::pow(kDragPerStep, 20), 1e-3);
+}
+
+enum class Obstacle { Person, Arrow, Wall };
+
+TEST(PhysicsStep, BulletsNeverPassThroughWhatTheyMeet) {
+    struct Case {
+        Obstacle obstacle;
+        double speed;
+    };
+    const Case cases[] = {{Obstacle::Person, 400},  {Obstacle::Person, 2000}, {Obstacle::Arrow, 400},
+                          {Obstacle::Arrow, 2000},  {Obstacle::Wall, 400},    {Obstacle::Wall, 2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.obstacle) << " at " << c.speed);
+        // Several starting offsets, so that the obstacle falls at every point of a step's travel.
+        for (double offset = 0; offset < 34; offset += 3.7) {
+            Space space;
+            const PersonGroups shooter;
+            const PersonGroups other;
+            std::shared_ptr<Body> target;
+            double far = 0;  // the far side of the obstacle, which the arrow's centre must never reach
+            if (c.obstacle == Obstacle::Person) {
+                target = person(space, Vec2(300, 95), other);
+            } else if (c.obstacle == Obstacle::Arrow) {
+                target = arrow(space, Vec2(300, 100), Vec2(0, 0), other);
+                target->setRotation(std::acos(0.0));  // standing across the path: 3 px thin
+            } else {
+                target = staticRect(space, 300, 0, 2, 600, kWallMaterial);
+            }
+            auto a = arrow(space, Vec2(100 + offset, 100), Vec2(c.speed, 0), shooter);
+            if (static_cast<int>(offset) % 2 == 1) {  // made a bullet only once in the space
+                a->setSpace(nullptr);
+                a->setBullet(false);
+                a->setSpace(&space);
+                a->setBullet(true);
+            }
+            bool met = false;
+            for (int i = 0; i < 30; ++i) {
+                stepOnce(space);
+                far = c.obstacle == Obstacle::Wall ? 302 : target->worldCOM().x;
+                ASSERT_LT(a->position().x, far) << "after step " << i;
+                met = met || contains(a->interactingBodies(), target);
+            }
+            EXPECT_TRUE(met);
+        }
+    }
+}
+
+TEST(PhysicsStep, SpeedsUpToTheGamesFastestAreNotCut) {
+    // Box2D caps a step's travel at 2 m, 40 px here: 2400 px/s.
+    for (const double speed : {1948.05, 2000.0, 2390.0}) {
+        Space space;
+        auto body = std::make_shared<Body>();
+        body->addShape(std::make_shared<Polygon>(Polygon::box(8, 3)));
+        body->setVelocity(Vec2(speed, 0));
+        body->setSpace(&space);
+        stepOnce(space);
+        EXPECT_NEAR(body->position().x, speed * kDragPerStep / 60, 1e-3) << speed;
+    }
+}
+
+}  // namespace
+}  // namespace physics::scene

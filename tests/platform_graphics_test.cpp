@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/Graphics.h"
+
+namespace {
+
+using platform::Graphics;
+using platform::LineStyle;
+using Type = platform::GraphicsCommand::Type;
+
+std::vector<Type> types(const Graphics& g) {
+    std::vector<Type> out;
+    for (const auto& c : g.commands()) out.push_back(c.type);
+    return out;
+}
+
+TEST(Graphics, RecordsEveryCallInOrderWithItsArguments) {
+    Graphics g;
+    auto bitmap = std::make_shared<platform::BitmapData>(4, 4);
+    platform::Matrix m;
+    m.translate(-4, -1.5);
+
+    g.beginFill(0x112233, 0.7);
+    g.drawRect(1, 2, 30, 40);
+    g.lineStyle(2, 0xFF0000, 1.0);
+    g.moveTo(3.5, -10);
+    g.lineTo(3.5, -11);
+    g.beginBitmapFill(bitmap, &m, false);
+    g.drawCircle(3.5, 5.5, 50);
+    g.endFill();
+
+    ASSERT_EQ(types(g), (std::vector<Type>{Type::BeginFill, Type::DrawRect, Type::LineStyle, Type::MoveTo, Type::LineTo,
+                                           Type::BeginBitmapFill, Type::DrawCircle, Type::EndFill}));
+    const auto& c = g.commands();
+    EXPECT_EQ(c[0].color, 0x112233u);
+    EXPECT_DOUBLE_EQ(c[0].alpha, 0.7);
+    EXPECT_EQ((std::vector<double>{c[1].x, c[1].y, c[1].w, c[1].h}), (std::vector<double>{1, 2, 30, 40}));
+    EXPECT_EQ(c[2].line, (LineStyle{2, 0xFF0000, 1.0}));
+    EXPECT_EQ((std::vector<double>{c[3].x, c[3].y, c[4].x, c[4].y}), (std::vector<double>{3.5, -10, 3.5, -11}));
+    EXPECT_EQ(c[5].bitmap, bitmap);
+    ASSERT_TRUE(c[5].matrix.has_value());
+    EXPECT_EQ(c[5].matrix->tx, -4);
+    EXPECT_EQ(c[5].matrix->ty, -1.5);
+    EXPECT_FALSE(c[5].repeat);
+    EXPECT_FALSE(c[5].smooth);
+    EXPECT_EQ((std::vector<double>{c[6].x, c[6].y, c[6].w}), (std::vector<double>{3.5, 5.5, 50}));
+    EXPECT_EQ(g.shapeCount(), 3);
+}
+
+TEST(Graphics, BitmapFillDefaultsToNoMatrixRepeatAndNoSmoothing) {
+    Graphics g;
+    g.beginBitmapFill(std::make_shared<platform::BitmapData>());
+    ASSERT_EQ(g.commands().size(), 1u);
+    EXPECT_FALSE(g.commands()[0].matrix.has_value());
+    EXPECT_TRUE(g.commands()[0].repeat);
+    EXPECT_FALSE(g.commands()[0].smooth);
+}
+
+TEST(Graphics, ClearDropsTheCommandsAndTheLineStyle) {
+    Graphics g;
+    g.lineStyle(1, 0xFF0000, 0.1);
+    g.beginFill(0, 0);
+    g.drawCircle(0, 0, 5);
+    const auto before = g.revision();
+    g.clear();
+    EXPECT_TRUE(g.commands().empty());
+    EXPECT_FALSE(g.currentLineStyle().has_value());
+    EXPECT_EQ(g.shapeCount(), 0);
+    EXPECT_GT(g.revision(), before);
+}
+
+TEST(Graphics, LineStyleWithoutThicknessMeansNoLine) {
+    Graphics g;
+    g.lineStyle(0, 0x000000);
+    EXPECT_EQ(g.currentLineStyle(), (LineStyle{0, 0x000000, 1.0}));
+    g.lineStyle();
+    EXPECT_FALSE(g.currentLineStyle().has_value());
+    ASSERT_EQ(g.commands().size(), 1u);  // the pen-only run folded to its last state
+    EXPECT_FALSE(g.commands()[0].line.has_value());
+}
+
+// A search that moves the pen and sets a faint line style at every point, then a solid hairline,
+// without drawing: the list keeps one style and one position, whatever the number of points.
+TEST(Graphics, PenOnlyRunsFoldIntoTheirFinalState) {
+    Graphics g;
+    g.beginFill(0x000000, 0.03);
+    g.drawRect(0, 0, 800, 600);
+    for (int i = 0; i < 200; ++i) {
+        g.moveTo(i, 2 * i);
+        g.lineStyle(1, 0x000000, 0.1);
+    }
+    g.lineStyle(0, 0x000000);
+
+    ASSERT_EQ(types(g), (std::vector<Type>{Type::BeginFill, Type::DrawRect, Type::MoveTo, Type::LineStyle}));
+    EXPECT_EQ(g.commands()[2].x, 199);
+    EXPECT_EQ(g.commands()[2].y, 398);
+    EXPECT_EQ(g.commands()[3].line, (LineStyle{0, 0x000000, 1.0}));
+    EXPECT_EQ(g.currentLineStyle(), (LineStyle{0, 0x000000, 1.0}));
+
+    // The folded state still applies to the next shape, and a new run starts after it.
+    g.beginFill(0x000000, 0.03);
+    g.drawRect(0, 0, 800, 600);
+    g.moveTo(1, 1);
+    g.lineStyle(1, 0x000000, 0.1);
+    EXPECT_EQ(g.commands().size(), 8u);
+    EXPECT_EQ(g.currentLineStyle(), (LineStyle{1, 0x000000, 0.1}));
+    EXPECT_EQ(g.shapeCount(), 2);
+}
+
+TEST(Graphics, DrawingCallsEndAPenRun) {
+    Graphics g;
+    g.lineStyle(2, 0xFF0000);
+    g.moveTo(3.5, -10);
+    g.lineTo(3.5, -11);
+    g.moveTo(3.5, -14);
+    g.lineTo(3.5, -17);
+    EXPECT_EQ(types(g), (std::vector<Type>{Type::LineStyle, Type::MoveTo, Type::LineTo, Type::MoveTo, Type::LineTo}));
+    EXPECT_EQ(g.shapeCount(), 2);
+}
+
+TEST(Graphics, RevisionMovesOnlyWhenTheDrawingChanges) {
+    Graphics g;
+    g.moveTo(5, 5);
+    g.lineStyle(1, 0x000000, 0.1);
+    const auto settled = g.revision();
+    g.moveTo(5, 5);
+    g.lineStyle(1, 0x000000, 0.1);
+    EXPECT_EQ(g.revision(), settled);
+    g.moveTo(6, 5);
+    EXPECT_GT(g.revision(), settled);
+    const auto moved = g.revision();
+    g.drawRect(0, 0, 1, 1);
+    EXPECT_GT(g.revision(), moved);
+}
+
+}  // namespace
