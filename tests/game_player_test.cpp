@@ -210,11 +210,9 @@ TEST_F(PlayerTest, TouchingATreeAndABuildingInOneUpdateDeliversWhenTheTreeIsList
     auto player = addPlayer(Vec2(199.8, 208));
     step();
     const auto touched = player->body->interactingBodies();
-    int treeAt = -1, houseAt = -1;
-    for (int i = 0; i < static_cast<int>(touched.size()); ++i) {
-        if (touched[i]->userData.tree == tree.get()) treeAt = i;
-        if (touched[i]->userData.building == house.get()) houseAt = i;
-    }
+    const int treeAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == tree.get(); });
+    const int houseAt =
+        testsupport::listedAt(touched, [&](const auto& tags) { return tags.building == house.get(); });
     ASSERT_GE(treeAt, 0);
     ASSERT_GE(houseAt, 0);
     ASSERT_LT(treeAt, houseAt) << "the layout relies on the engine listing the tree first";
@@ -230,19 +228,15 @@ TEST_F(PlayerTest, TouchingTwoTreesAtOnceTakesOneLogFromTheTreeListedFirst) {
     auto player = addPlayer(Vec2(199.8, 205));
     step();
     const auto touched = player->body->interactingBodies();
-    Tree* first = nullptr;
-    int trees = 0;
-    for (const auto& b : touched) {
-        if (b->userData.tree == nullptr) continue;
-        if (first == nullptr) first = b->userData.tree;
-        ++trees;
-    }
-    ASSERT_EQ(trees, 2);
+    const int leftAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == leftTree.get(); });
+    const int rightAt =
+        testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == rightTree.get(); });
+    ASSERT_GE(leftAt, 0);
+    ASSERT_GE(rightAt, 0);
     player->update();
     EXPECT_TRUE(player->hasLog);
-    EXPECT_DOUBLE_EQ(first->remaining, 0.8);
-    Tree* const other = first == leftTree.get() ? rightTree.get() : leftTree.get();
-    EXPECT_DOUBLE_EQ(other->remaining, 1.0);
+    EXPECT_DOUBLE_EQ(leftTree->remaining, leftAt < rightAt ? 0.8 : 1.0);
+    EXPECT_DOUBLE_EQ(rightTree->remaining, leftAt < rightAt ? 1.0 : 0.8);
 }
 
 TEST_F(PlayerTest, ADeadPlayerLyingAgainstATreeStillTakesALog) {

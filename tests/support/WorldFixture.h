@@ -1,6 +1,8 @@
 #pragma once
-// A gtest fixture with a small world built by hand: a stage, a Main that never resets itself, an
-// empty physics space and empty world lists. Tests add exactly the objects they need.
+// A gtest fixture with a small world built by hand: a stage of its own, a Main that never resets
+// itself, an empty physics space and empty world lists. Tests add exactly the objects they need.
+// The program-wide set-up (statics, fake bitmaps, text measure, scripted random, recorded sound) is
+// the game fixture's; no program is started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "platform/Stage.h"
 #include "platform/TextField.h"
 #include "platform/physics/Space.h"
+#include "support/GameFixture.h"
 #include "support/Headless.h"
 
 namespace testsupport {
@@ -53,28 +56,30 @@ inline std::vector<platform::GraphicsCommand> commandsOf(const platform::Graphic
     return found;
 }
 
+// Where the first body whose tags satisfy `pred` stands in a query's result; -1 when none does.
+template <class Pred>
+int listedAt(const physics::BodyList& bodies, Pred pred) {
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        if (pred(bodies[i]->userData)) return static_cast<int>(i);
+    return -1;
+}
+
 inline bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-class WorldFixture : public ::testing::Test {
+class WorldFixture : public GameFixture {
 protected:
     using Vec2 = physics::Vec2;
 
     void SetUp() override {
-        platform::Lib::shutdown();
-        tallowmarsh::Assets::initStatics();
-        tallowmarsh::Main::initStatics();
-        tallowmarsh::Arrow::fireSounds = nullptr;
-        installFakeBitmapLoader();
-        installFixedTextMeasure();
-
-        stage = std::make_shared<platform::Stage>(800, 600, 60.0, 0xFFFFFF);
+        GameFixture::SetUp();
+        worldStage = std::make_shared<platform::Stage>(800, 600, 60.0, 0xFFFFFF);
         root = std::make_shared<tallowmarsh::Main>();
         // This world is built by the test: joining the stage must not reset it, and frames come
         // only when the test asks.
         root->removeAllEventListeners();
-        stage->addChild(root);
+        worldStage->addChild(root);
 
         using tallowmarsh::Main;
         Main::m = root.get();
@@ -84,12 +89,10 @@ protected:
         Main::trees = std::make_shared<platform::ObjectList<tallowmarsh::Tree>>();
         Main::goodHouses = std::make_shared<platform::ObjectList<tallowmarsh::Building>>();
         Main::ageLabel = std::make_shared<platform::TextField>();
-        stage->addChild(Main::ageLabel);
+        worldStage->addChild(Main::ageLabel);
         Main::yrsLabel = std::make_shared<platform::TextField>();
-        stage->addChild(Main::yrsLabel);
+        worldStage->addChild(Main::yrsLabel);
     }
-
-    void TearDown() override { tallowmarsh::Main::initStatics(); }
 
     // The world's one player, with the first shot timer drawn from `timerDraw`.
     std::shared_ptr<tallowmarsh::Player> addPlayer(const Vec2& pos, double timerDraw = 0.0) {
@@ -135,9 +138,7 @@ protected:
 
     RecordingAudio& audio() { return *audioScope.audio; }
 
-    ScriptedRandom random;
-    AudioScope audioScope;
-    std::shared_ptr<platform::Stage> stage;
+    std::shared_ptr<platform::Stage> worldStage;
     std::shared_ptr<tallowmarsh::Main> root;
 };
 

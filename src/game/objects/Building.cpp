@@ -19,23 +19,12 @@ Building::Building(const physics::Vec2& position, std::shared_ptr<platform::Bitm
 
 void Building::construct(Person* /*builder*/) {
     if (complete >= 1) return;
-    if (body) body->setSpace(nullptr);
     complete = complete + 0.1;
     // A site always shows a few rows of foundation and rises from its bottom edge.
     int built = static_cast<int>((h - 4) * complete + 4);
     if (built > h) built = h;
-    body = std::make_shared<physics::Body>();
-    body->setType(physics::BodyType::STATIC);
-    shape = std::make_shared<physics::Polygon>(physics::Polygon::rect(0, h - built, w, built));
-    body->addShape(shape);
-    body->setShapeMaterials(physics::Material(0, 0, 0, 1, 0.001));
-    body->setPosition(pos);
-    body->userData.blocks = true;
-    body->userData.building = this;
-    body->setSpace(Main::space.get());
-    graphics().clear();
-    graphics().beginBitmapFill(texture, nullptr, false);
-    graphics().drawRect(0, h - built, w, built);
+    shape = rebuildFixedBody(pos, 0, h - built, w, built, physics::BodyTags{.building = this, .blocks = true},
+                             texture);
     if (complete >= 1) onComplete();
 }
 

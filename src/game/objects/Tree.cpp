@@ -45,21 +45,9 @@ bool Tree::harvest() {
         if (platform::DisplayObjectContainer* const holder = parent()) holder->removeChild(this);
         return true;
     }
-    if (body) body->setSpace(nullptr);
-    body = std::make_shared<physics::Body>();
-    body->setType(physics::BodyType::STATIC);
     // The tree keeps its foot at the bottom of its box and loses its crown first.
-    const double top = h - h * remaining;
-    const double height = h * remaining;
-    body->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(0, top, w, height)));
-    body->setShapeMaterials(physics::Material(0, 0, 0, 1, 0.001));
-    body->setPosition(pos);
-    body->userData.blocks = true;
-    body->userData.tree = this;
-    body->setSpace(Main::space.get());
-    graphics().clear();
-    graphics().beginBitmapFill(texture, nullptr, false);
-    graphics().drawRect(0, top, w, height);
+    rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining, physics::BodyTags{.tree = this, .blocks = true},
+                     texture);
     return true;
 }
 
