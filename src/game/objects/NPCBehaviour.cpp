@@ -1,0 +1,185 @@
+#include <limits>
+#include <memory>
+
+#include "game/Main.h"
+#include "game/objects/Building.h"
+#include "game/objects/NPC.h"
+#include "game/objects/Player.h"
+#include "game/objects/Temple.h"
+#include "game/objects/Tree.h"
+#include "platform/Random.h"
+
+namespace tallowmarsh {
+
+namespace {
+
+constexpr int exclaimGone = 0;
+constexpr int shotPauseMin = 30;
+constexpr int shotPauseSpread = 50;
+constexpr int retargetPauseMin = 25;
+constexpr int retargetPauseSpread = 50;
+constexpr double lostNudge = 10;    // a search that found nothing shakes the NPC loose
+constexpr double contactNudge = 5;  // bumping into anything jostles it a little
+constexpr double steering = 10;     // impulse per pixel toward the next step
+constexpr double stepReached = 5;
+constexpr double arrivalReach = 30;
+constexpr double damping = 0.7;
+
+bool pathEmpty(const std::shared_ptr<PathList>& path) {
+    return !path || path->isEmpty();
+}
+
+double centreDistance(const Entity& a, const Entity& b) {
+    return a.body->worldCOM().sub(b.body->worldCOM()).length();
+}
+
+// Trees, buildings and the arrival are measured from the NPC's top-left corner, not its centre.
+double cornerDistance(const Entity& from, const Entity& to) {
+    return to.body->worldCOM().sub(from.body->position()).length();
+}
+
+physics::Vec2 randomNudge(double strength) {
+    const double r1 = platform::Random::next();
+    const double r2 = platform::Random::next();
+    return {(r1 - 0.5) * strength, (r2 - 0.5) * strength};
+}
+
+// Keeps the strictly nearest candidate: on equal distances the one offered first stays.
+class NearestPick {
+public:
+    void offer(const std::shared_ptr<Entity>& candidate, double distance) {
+        if (distance < best_) {
+            best_ = distance;
+            chosen = candidate;
+        }
+    }
+    void settle(const std::shared_ptr<Entity>& candidate, double distance) {
+        chosen = candidate;
+        best_ = distance;
+    }
+    std::shared_ptr<Entity> chosen;
+
+private:
+    double best_ = std::numeric_limits<double>::infinity();
+};
+
+const std::shared_ptr<Player>& thePlayer() {
+    return Main::players.at(0);
+}
+
+void countDownExclaim(NPC& npc) {
+    if (!npc.angry || npc.exclaimTimer < 0) return;
+    --npc.exclaimTimer;
+    if (npc.exclaimTimer <= exclaimGone) npc.redraw();
+}
+
+void shoot(NPC& npc) {
+    if (!npc.angry && !npc.converted) return;
+    --npc.shootTimer;
+    if (npc.shootTimer > 0) return;
+    npc.shootTimer = platform::Random::range(shotPauseMin, shotPauseSpread);
+    if (npc.angry) {
+        if (!dynamic_cast<Person*>(npc.target.get())) npc.target = thePlayer();
+        const auto victim = std::static_pointer_cast<Person>(npc.target);
+        if (victim->alive) {
+            npc.fireAt(victim->body->worldCOM());
+        } else {
+            npc.target = nullptr;
+            npc.clearPath();
+        }
+    } else if (const auto victim = std::dynamic_pointer_cast<NPC>(npc.target)) {
+        if (victim->alive)
+            npc.fireAt(victim->body->worldCOM());
+        else
+            npc.clearPath();
+    }
+}
+
+void retarget(NPC& npc) {
+    npc.target = nullptr;
+    NearestPick pick;
+    if (npc.angry) {
+        const auto& player = thePlayer();
+        if (player->alive) pick.settle(player, centreDistance(npc, *player));
+        for (const auto& n : *Main::npcs)
+            if (n->converted && n->alive) pick.offer(n, centreDistance(npc, *n));
+        if (!pick.chosen) npc.angry = false;  // nobody left to hunt; look and speed stay
+    } else if (npc.hasLog && npc.converted) {
+        for (const auto& n : *Main::npcs)
+            if (n->angry && n->alive) pick.offer(n, centreDistance(npc, *n));
+        const auto& temple = Main::temple;
+        if (!pick.chosen && temple && temple->complete < 1) pick.chosen = temple;
+        if (temple && temple->complete >= 1)
+            for (const auto& n : *Main::npcs)
+                if (n->alive && !n->converted) pick.offer(n, centreDistance(npc, *n));
+    } else if (npc.hasLog) {
+        for (const auto& house : *Main::goodHouses)
+            if (house->complete < 1) pick.offer(house, cornerDistance(npc, *house));
+    } else {
+        for (const auto& tree : *Main::trees) pick.offer(tree, cornerDistance(npc, *tree));
+    }
+    npc.target = pick.chosen;
+    if (!npc.target && npc.converted) npc.target = thePlayer();
+
+    if (npc.target) {
+        npc.findPath(*npc.target);
+        if (pathEmpty(npc.path)) npc.body->applyImpulse(randomNudge(lostNudge));
+    }
+    npc.pathTimer = platform::Random::range(retargetPauseMin, retargetPauseSpread);
+}
+
+void followPath(NPC& npc) {
+    const physics::Vec2 p = npc.path->first()->vec2();
+    const physics::Vec2 c = npc.body->worldCOM();
+    npc.body->applyImpulse(p.sub(c).muleq(steering));
+    if (c.sub(p).length() >= stepReached) return;
+    npc.path->pop();
+    if (!npc.path->isEmpty() || !npc.target || cornerDistance(npc, *npc.target) >= arrivalReach) return;
+    const auto goal = npc.target;  // held: the visit may change what the NPC targets
+    if (auto* tree = dynamic_cast<Tree*>(goal.get())) {
+        if (tree->harvest()) npc.getLog();
+    } else if (auto* building = dynamic_cast<Building*>(goal.get())) {
+        npc.dropLog();
+        building->construct(&npc);
+    }
+}
+
+void touchContacts(NPC& npc) {
+    for (const auto& other : npc.body->interactingBodies()) {
+        if (!npc.hasLog && other->userData.tree) {
+            const auto tree = other->userData.tree->self<Tree>();  // its last log takes it out of the world
+            if (tree->harvest()) npc.getLog();
+        }
+        if (npc.hasLog && other->userData.building) {
+            const auto building = other->userData.building->self<Building>();
+            npc.dropLog();
+            building->construct(&npc);
+        }
+        npc.body->applyImpulse(randomNudge(contactNudge));
+        npc.clearPath();
+    }
+}
+
+void limitSpeed(NPC& npc) {
+    physics::Vec2 v = npc.body->velocity();
+    if (v.length() > npc.speed) npc.body->setVelocity(v.normalise().muleq(npc.speed));
+}
+
+}  // namespace
+
+void NPC::update() {
+    Person::update();
+    if (alive) {
+        --pathTimer;
+        countDownExclaim(*this);
+        shoot(*this);
+        if (pathEmpty(path) && pathTimer <= 0) retarget(*this);
+        if (!pathEmpty(path)) followPath(*this);
+        touchContacts(*this);
+        limitSpeed(*this);
+    }
+    physics::Vec2 v = body->velocity();
+    body->setVelocity(v.muleq(damping));
+}
+
+}  // namespace tallowmarsh
