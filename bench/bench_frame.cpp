@@ -64,7 +64,8 @@ void runFrames(benchmark::State& state, int npcs) {
     if (!micros.empty()) {
         std::sort(micros.begin(), micros.end());
         const auto at = [&](double q) {
-            return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * static_cast<double>(micros.size())))];
+            return micros[std::min(micros.size() - 1,
+                                   static_cast<std::size_t>(q * static_cast<double>(micros.size())))];
         };
         state.counters["median_us"] = at(0.5);
         state.counters["p99_us"] = at(0.99);
@@ -74,8 +75,12 @@ void runFrames(benchmark::State& state, int npcs) {
     Main::initStatics();
 }
 
-void BM_FrameOfTheResetWorld(benchmark::State& state) { runFrames(state, 0); }
-void BM_FrameWith300Npcs(benchmark::State& state) { runFrames(state, 300); }
+void BM_FrameOfTheResetWorld(benchmark::State& state) {
+    runFrames(state, 0);
+}
+void BM_FrameWith300Npcs(benchmark::State& state) {
+    runFrames(state, 300);
+}
 
 BENCHMARK(BM_FrameOfTheResetWorld)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 BENCHMARK(BM_FrameWith300Npcs)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -7,10 +7,10 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
+using physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
 using testsupport::endsWith;
-using physics::Vec2;
 using Cmd = platform::GraphicsCommand::Type;
 
 namespace {

@@ -4,8 +4,8 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using testsupport::commandsOf;
 using physics::Vec2;
+using testsupport::commandsOf;
 using Cmd = platform::GraphicsCommand::Type;
 
 namespace {
@@ -226,7 +226,7 @@ TEST_F(NpcTest, AConvertedShootersKillEnragesTheCalmWithinTheBox) {
     auto leftEdge = addNPC(Vec2(145, 300), 600);  // reaches into the box by 2 pixels
     auto rightEdge = addNPC(Vec2(449, 300), 600);
     auto outside = addNPC(Vec2(455, 300), 600);
-    auto above = addNPC(Vec2(300, 140), 600);     // reaches y 151
+    auto above = addNPC(Vec2(300, 140), 600);  // reaches y 151
     auto young = addNPC(Vec2(320, 300), 499);
     auto converted = addNPC(Vec2(340, 300), 600);
     converted->convert();

@@ -7,9 +7,9 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
+using physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
-using physics::Vec2;
 using Cmd = platform::GraphicsCommand::Type;
 
 namespace {
@@ -69,14 +69,20 @@ TEST_F(PersonTest, AYoungPersonGrowsInStepsAtAgesEndingInOne) {
     auto npc = NPC::create(*root, Vec2(200, 200));  // a newborn: age 100
     ASSERT_EQ(npc->age, 100);
     struct Case {
-        int ageBefore;   // the update that starts with this age
-        double scale;    // the sprite's scale after it
-        double size;     // the rectangle's size as a fraction of 7 by 11 after it
+        int ageBefore;  // the update that starts with this age
+        double scale;   // the sprite's scale after it
+        double size;    // the rectangle's size as a fraction of 7 by 11 after it
     };
     const Case cases[] = {
-        {100, 1.0, 1.0},              {101, 101 / 501.0, 101 / 501.0}, {105, 101 / 501.0, 101 / 501.0},
-        {110, 101 / 501.0, 101 / 501.0}, {111, 111 / 501.0, 111 / 501.0}, {291, 291 / 501.0, 291 / 501.0},
-        {491, 491 / 501.0, 491 / 501.0}, {500, 491 / 501.0, 491 / 501.0}, {501, 1.0, 1.0},
+        {100, 1.0, 1.0},
+        {101, 101 / 501.0, 101 / 501.0},
+        {105, 101 / 501.0, 101 / 501.0},
+        {110, 101 / 501.0, 101 / 501.0},
+        {111, 111 / 501.0, 111 / 501.0},
+        {291, 291 / 501.0, 291 / 501.0},
+        {491, 491 / 501.0, 491 / 501.0},
+        {500, 491 / 501.0, 491 / 501.0},
+        {501, 1.0, 1.0},
         {502, 1.0, 1.0},
     };
     for (const auto& c : cases) {
@@ -208,7 +214,7 @@ TEST_F(PersonTest, FireAtAimsFromAThirdDownTheBodyAndAddsTheShootersVelocity) {
         EXPECT_EQ(arrow->body->group(), npc->projectileGroup);
         EXPECT_EQ(arrow->parent(), root.get());
         EXPECT_EQ(npc->shootTimer, timerBefore);  // the base shot leaves the timer to the callers
-        npc->kill(nullptr);                        // out of the way of the next case
+        npc->kill(nullptr);                       // out of the way of the next case
     }
 }
 

@@ -6,8 +6,8 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using testsupport::commandsOf;
 using physics::Vec2;
+using testsupport::commandsOf;
 using Cmd = platform::GraphicsCommand::Type;
 
 namespace {
@@ -34,8 +34,8 @@ TEST_F(PlayerTest, SpeedDeclinesOnlyAfterFiftyYears) {
         double speed;
         std::string label;
     };
-    const Case cases[] = {{1098, 150, "10"}, {1099, 150, "11"}, {4999, 150, "50"},
-                          {5000, 149.99, "50"}, {7999, 120, "80"}};
+    const Case cases[] = {
+        {1098, 150, "10"}, {1099, 150, "11"}, {4999, 150, "50"}, {5000, 149.99, "50"}, {7999, 120, "80"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ageBefore);
         auto player = addPlayer(Vec2(100, 100));
@@ -166,7 +166,9 @@ TEST_F(PlayerTest, TheDeadPlayerDarkensTheWorldFrameByFrame) {
 }
 
 // Places the player so that its body overlaps the left edge of a box at `site` by half a pixel.
-Vec2 besideLeftEdge(const Vec2& site) { return Vec2(site.x - 6.5, site.y + 2); }
+Vec2 besideLeftEdge(const Vec2& site) {
+    return Vec2(site.x - 6.5, site.y + 2);
+}
 
 TEST_F(PlayerTest, TouchingATreeWithoutALogTakesOne) {
     auto tree = addTree(Vec2(200, 200));
@@ -211,8 +213,7 @@ TEST_F(PlayerTest, TouchingATreeAndABuildingInOneUpdateDeliversWhenTheTreeIsList
     step();
     const auto touched = player->body->interactingBodies();
     const int treeAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == tree.get(); });
-    const int houseAt =
-        testsupport::listedAt(touched, [&](const auto& tags) { return tags.building == house.get(); });
+    const int houseAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.building == house.get(); });
     ASSERT_GE(treeAt, 0);
     ASSERT_GE(houseAt, 0);
     ASSERT_LT(treeAt, houseAt) << "the layout relies on the engine listing the tree first";
@@ -229,8 +230,7 @@ TEST_F(PlayerTest, TouchingTwoTreesAtOnceTakesOneLogFromTheTreeListedFirst) {
     step();
     const auto touched = player->body->interactingBodies();
     const int leftAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == leftTree.get(); });
-    const int rightAt =
-        testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == rightTree.get(); });
+    const int rightAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == rightTree.get(); });
     ASSERT_GE(leftAt, 0);
     ASSERT_GE(rightAt, 0);
     player->update();
@@ -268,8 +268,7 @@ TEST_F(PlayerTest, TheSummaryShowsAgeCostAndGloryByteForByte) {
         auto player = addPlayer(Vec2(100, 100));
         player->age = 2345;
         player->kill(nullptr);
-        EXPECT_EQ(Main::yrsLabel->text(),
-                  "Age: 23yrs\nCost: \nGlory: " + std::to_string(c.glory) + "%\nR to restart");
+        EXPECT_EQ(Main::yrsLabel->text(), "Age: 23yrs\nCost: \nGlory: " + std::to_string(c.glory) + "%\nR to restart");
         EXPECT_DOUBLE_EQ(Main::yrsLabel->x, 4);
         EXPECT_DOUBLE_EQ(Main::yrsLabel->y, 50);
         EXPECT_EQ(Main::ageLabel->text(), "DEAD");

@@ -4,9 +4,9 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
+using physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
-using physics::Vec2;
 using Cmd = platform::GraphicsCommand::Type;
 
 namespace {

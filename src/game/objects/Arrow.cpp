@@ -13,8 +13,7 @@ namespace tallowmarsh {
 std::shared_ptr<std::vector<std::shared_ptr<platform::Sound>>> Arrow::fireSounds;
 
 std::shared_ptr<Arrow> Arrow::create(platform::DisplayObjectContainer& parent, const physics::Vec2& position,
-                                     const physics::Vec2& velocity,
-                                     std::shared_ptr<physics::InteractionGroup> group,
+                                     const physics::Vec2& velocity, std::shared_ptr<physics::InteractionGroup> group,
                                      std::shared_ptr<Person> owner) {
     auto arrow = std::make_shared<Arrow>(position, velocity, std::move(group), std::move(owner));
     arrow->enterWorld(parent);

@@ -31,7 +31,9 @@ NPC::NPC(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.
     speed = calmSpeed;
 }
 
-void NPC::look(const char* id) { texture = Assets::getBitmapData(id); }
+void NPC::look(const char* id) {
+    texture = Assets::getBitmapData(id);
+}
 
 void NPC::dropLog() {
     hasLog = false;
@@ -92,7 +94,9 @@ void NPC::rage() {
     speed = angrySpeed;
 }
 
-void NPC::clearPath() { path = std::make_shared<PathList>(); }
+void NPC::clearPath() {
+    path = std::make_shared<PathList>();
+}
 
 void NPC::kill(Projectile* projectile) {
     look("img/npc_dead.png");

@@ -36,7 +36,9 @@ Player::Player(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("im
 }
 
 // A player dropped with its world must leave nothing behind that could still reach a world.
-Player::~Player() { detachConversion(); }
+Player::~Player() {
+    detachConversion();
+}
 
 void Player::update() {
     Person::update();
