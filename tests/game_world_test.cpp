@@ -68,6 +68,23 @@ TEST_F(WorldTest, ROnTheStartScreenRemovesTheOverlayButTheWorldWaitsForAClick) {
     EXPECT_EQ(Main::tick, 2);
 }
 
+TEST_F(WorldTest, TheFirstClickStartsTheGameAndIsAShotWhenTheTimerAllows) {
+    startProgram();
+    player().shootTimer = 0;
+    click(10, 590);
+    EXPECT_TRUE(Main::started);
+    ASSERT_EQ(Main::projectiles->length(), 1);
+    EXPECT_EQ(Main::projectiles->first()->owner.get(), &player());
+    EXPECT_EQ(player().shootTimer, 30);
+    frames(10);
+    click(10, 590);  // inside the cooldown: nothing
+    EXPECT_EQ(player().shootTimer, 20);
+    EXPECT_LE(Main::projectiles->length(), 1);
+    frames(20);
+    click(790, 10);
+    EXPECT_EQ(player().shootTimer, 30);
+}
+
 TEST_F(WorldTest, TwoResetsNeverLeaveTwoAgeLabels) {
     startProgram();
     EXPECT_EQ(labelsOnStage(), 2);
