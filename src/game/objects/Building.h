@@ -26,6 +26,8 @@ public:
 
 protected:
     explicit Building(const physics::Vec2& pos);
+    // With the picture the subclass chose before the base was built (null: the house picture).
+    Building(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> picture);
 };
 
 }  // namespace tallowmarsh

@@ -1,8 +1,12 @@
 #pragma once
 #include <memory>
 
+#include "platform/BitmapData.h"
 #include "platform/Sprite.h"
 #include "platform/physics/Body.h"
+#include "platform/physics/BodyTags.h"
+#include "platform/physics/Polygon.h"
+#include "platform/physics/Vec2.h"
 
 namespace tallowmarsh {
 
@@ -20,6 +24,15 @@ public:
     std::shared_ptr<T> self() {
         return std::static_pointer_cast<T>(shared_from_this());
     }
+
+protected:
+    // Trees and buildings change size by replacing their body: the old one leaves the world, a new
+    // fixed one of a single frictionless rectangle (body coordinates) at `origin`, carrying `tags`,
+    // joins it, and the picture is drawn anew over the same rectangle, anchored at the sprite's
+    // origin. Returns the new rectangle.
+    std::shared_ptr<physics::Polygon> rebuildFixedBody(const physics::Vec2& origin, double left, double top,
+                                                       double width, double height, const physics::BodyTags& tags,
+                                                       const std::shared_ptr<platform::BitmapData>& picture);
 };
 
 }  // namespace tallowmarsh

@@ -29,6 +29,10 @@ public:
     virtual void calm();
     virtual void rage();
     virtual void clearPath();
+
+private:
+    // Stores the bitmap of one of the NPC's looks; the caller redraws.
+    void look(const char* id);
 };
 
 }  // namespace tallowmarsh

@@ -49,6 +49,9 @@ public:
 protected:
     // Expects `texture` set by the subclass; create() of the subclass adds the sprite to container.
     explicit Person(const physics::Vec2& pos);
+    // The same, with the look the subclass chose: the constructor already draws the person, and a
+    // base constructor runs before any field of the subclass can be set.
+    Person(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look);
 };
 
 }  // namespace tallowmarsh

@@ -1,0 +1,64 @@
+#include "game/objects/Arrow.h"
+
+#include <string>
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "game/objects/Person.h"
+#include "platform/Matrix.h"
+#include "platform/Random.h"
+
+namespace tallowmarsh {
+
+std::shared_ptr<std::vector<std::shared_ptr<platform::Sound>>> Arrow::fireSounds;
+
+std::shared_ptr<Arrow> Arrow::create(platform::DisplayObjectContainer& parent, const physics::Vec2& position,
+                                     const physics::Vec2& velocity, std::shared_ptr<physics::InteractionGroup> group,
+                                     std::shared_ptr<Person> owner) {
+    auto arrow = std::make_shared<Arrow>(position, velocity, std::move(group), std::move(owner));
+    arrow->enterWorld(parent);
+    return arrow;
+}
+
+Arrow::Arrow(const physics::Vec2& position, const physics::Vec2& velocity,
+             std::shared_ptr<physics::InteractionGroup> group, std::shared_ptr<Person> shooter)
+    : Projectile(std::move(shooter)) {
+    body = std::make_shared<physics::Body>();
+    body->setType(physics::BodyType::DYNAMIC);
+    body->userData.blocks = false;
+    body->addShape(std::make_shared<physics::Polygon>(physics::Polygon::box(w, h)));
+    body->setPosition(position);
+    body->setVelocity(velocity);
+    body->setGroup(std::move(group));
+    body->setRotation(velocity.angle());
+    body->setBullet(true);
+    body->setSpace(Main::space.get());
+
+    // The picture's corner sits on the rectangle's corner, around the arrow's centre.
+    platform::Matrix matrix;
+    matrix.translate(-w / 2.0, -h / 2.0);
+    graphics().beginBitmapFill(Assets::getBitmapData("img/arrow.png"), &matrix, false, false);
+    graphics().drawRect(-w / 2.0, -h / 2.0, w, h);
+
+    if (!fireSounds) {
+        fireSounds = std::make_shared<std::vector<std::shared_ptr<platform::Sound>>>();
+        for (int i = 0; i < 3; ++i) fireSounds->push_back(Assets::getSound("snd/fire" + std::to_string(i) + ".wav"));
+    }
+    const double r = platform::Random::next();
+    if (const auto& sound = fireSounds->at(static_cast<std::size_t>(r * 3))) sound->play();
+}
+
+void Arrow::update() {
+    // Ending removes the arrow from every list that holds it; it must outlive its own update.
+    const auto keepAlive = shared_from_this();
+    Projectile::update();
+    --ttl;
+    if (ttl < 1) destroy();
+    for (const auto& touched : body->interactingBodies()) {
+        if (touched->userData.person == nullptr) continue;
+        touched->userData.person->kill(this);
+        destroy();
+    }
+}
+
+}  // namespace tallowmarsh

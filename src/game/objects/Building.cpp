@@ -1,0 +1,30 @@
+#include "game/objects/Building.h"
+
+#include <cmath>
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+
+namespace tallowmarsh {
+
+Building::Building(const physics::Vec2& position) : Building(position, nullptr) {}
+
+Building::Building(const physics::Vec2& position, std::shared_ptr<platform::BitmapData> picture)
+    : texture(std::move(picture)) {
+    if (!texture) texture = Assets::getBitmapData("img/house.png");
+    pos = position;
+    x = std::floor(pos.x + 0.5);
+    y = std::floor(pos.y + 0.5);
+}
+
+void Building::construct(Person* /*builder*/) {
+    if (complete >= 1) return;
+    complete = complete + 0.1;
+    // A site always shows a few rows of foundation and rises from its bottom edge.
+    int built = static_cast<int>((h - 4) * complete + 4);
+    if (built > h) built = h;
+    shape = rebuildFixedBody(pos, 0, h - built, w, built, physics::BodyTags{.building = this, .blocks = true}, texture);
+    if (complete >= 1) onComplete();
+}
+
+}  // namespace tallowmarsh

@@ -1,0 +1,27 @@
+#include "game/objects/GoodHouse.h"
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "game/objects/NPC.h"
+
+namespace tallowmarsh {
+
+std::shared_ptr<GoodHouse> GoodHouse::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
+    auto house = std::make_shared<GoodHouse>(pos);
+    parent.addChild(house);
+    return house;
+}
+
+GoodHouse::GoodHouse(const physics::Vec2& site) : Building(site, Assets::getBitmapData("img/house.png")) {
+    w = baseWidth;
+    h = baseHeight;
+    construct(nullptr);
+}
+
+void GoodHouse::onComplete() {
+    Main::m->addGoodHouse(false);
+    // Born here rather than placed: the newcomer starts as a child.
+    Main::npcs->push(NPC::create(*Main::m, body->position()));
+}
+
+}  // namespace tallowmarsh

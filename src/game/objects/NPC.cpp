@@ -1,0 +1,112 @@
+#include "game/objects/NPC.h"
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "game/objects/Projectile.h"
+#include "platform/Random.h"
+
+namespace tallowmarsh {
+
+namespace {
+
+// Half the side of the box in which a converted NPC with a fresh log looks for someone to shoot.
+constexpr double shotReach = 50;
+// Half the side of the box in which a converted shooter's kill enrages the onlookers.
+constexpr double outrageReach = 150;
+constexpr int rageAge = 500;
+constexpr int exclaimFrames = 120;
+
+}  // namespace
+
+std::shared_ptr<NPC> NPC::create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
+    auto npc = std::make_shared<NPC>(pos);
+    container.addChild(npc);
+    return npc;
+}
+
+NPC::NPC(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.png")) {
+    pathTimer = static_cast<int>(platform::Random::next() * 50);
+    shootTimer = static_cast<int>(platform::Random::next() * 50);
+    body->userData.npc = this;
+    speed = calmSpeed;
+}
+
+void NPC::look(const char* id) {
+    texture = Assets::getBitmapData(id);
+}
+
+void NPC::dropLog() {
+    hasLog = false;
+    look(converted ? "img/npc_converted.png" : "img/npc.png");
+    redraw();
+}
+
+void NPC::getLog() {
+    hasLog = true;
+    if (!converted) {
+        look("img/npc_log.png");
+        redraw();
+        return;
+    }
+    look("img/npc_converted_log.png");
+    // The box is centred on the sprite's corner, not on the body's centre.
+    checkAABB = physics::AABB{x - shotReach, y - shotReach, 2 * shotReach, 2 * shotReach};
+    for (const auto& found : Main::space->bodiesInAABB(checkAABB)) {
+        NPC* const other = found->userData.npc;
+        if (other == nullptr) continue;
+        if (other->alive && other != this && !other->converted) {
+            fireAt(other->body->worldCOM());
+            break;
+        }
+    }
+    redraw();
+}
+
+void NPC::convert() {
+    converted = true;
+    clearPath();
+    look(hasLog ? "img/npc_converted_log.png" : "img/npc_converted.png");
+    redraw();
+    speed = angrySpeed;
+}
+
+void NPC::calm() {
+    if (!alive || !angry) return;
+    angry = false;
+    look(hasLog ? "img/npc_log.png" : "img/npc.png");
+    redraw();
+    speed = calmSpeed;
+}
+
+void NPC::rage() {
+    if (!alive || angry || converted || age < rageAge) return;
+    angry = true;
+    look("img/npc_angry.png");
+    redraw();
+    // A red exclamation mark above the head: the dot below, the bar above.
+    platform::Graphics& g = graphics();
+    g.lineStyle(2, 0xFF0000, 1.0);
+    g.moveTo(3.5, -10);
+    g.lineTo(3.5, -11);
+    g.moveTo(3.5, -14);
+    g.lineTo(3.5, -17);
+    exclaimTimer = exclaimFrames;
+    speed = angrySpeed;
+}
+
+void NPC::clearPath() {
+    path = std::make_shared<PathList>();
+}
+
+void NPC::kill(Projectile* projectile) {
+    look("img/npc_dead.png");
+    Person::kill(projectile);
+    if (projectile == nullptr || !projectile->owner || !projectile->owner->converted) return;
+    checkAABB = physics::AABB{x - outrageReach, y - outrageReach, 2 * outrageReach, 2 * outrageReach};
+    for (const auto& found : Main::space->bodiesInAABB(checkAABB)) {
+        NPC* const onlooker = found->userData.npc;
+        if (onlooker != nullptr && onlooker->alive) onlooker->rage();
+    }
+}
+
+}  // namespace tallowmarsh

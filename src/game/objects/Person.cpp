@@ -1,0 +1,99 @@
+#include "game/objects/Person.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "game/objects/Arrow.h"
+#include "platform/Random.h"
+
+namespace tallowmarsh {
+
+namespace {
+
+constexpr double degreesPerRadian = 360.0 / (2.0 * std::numbers::pi);
+
+// Ages at or below this are still growing; at this age the person reaches full size.
+constexpr int fullGrownAge = 501;
+constexpr int oldAge = 8000;
+
+}  // namespace
+
+Person::Person(const physics::Vec2& pos) : Person(pos, nullptr) {}
+
+Person::Person(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look) : texture(std::move(look)) {
+    age = 100;
+    body = std::make_shared<physics::Body>();
+    shape = std::make_shared<physics::Polygon>(physics::Polygon::rect(0, 0, w, h));
+    body->addShape(shape);
+    body->setPosition(pos);
+    body->setType(physics::BodyType::DYNAMIC);
+    body->setSpace(Main::space.get());
+    body->setAllowRotation(false);
+    body->userData.person = this;
+    body->userData.blocks = true;
+    group = std::make_shared<physics::InteractionGroup>(true);
+    projectileGroup = std::make_shared<physics::InteractionGroup>(false);
+    projectileGroup->group = group;
+    body->setGroup(group);
+    x = pos.x;
+    y = pos.y;
+    redraw();
+    checkAABB = physics::AABB{0, 0, 0, 0};
+    shootTimer = static_cast<int>(platform::Random::next() * 50);
+}
+
+void Person::update() {
+    if (age <= fullGrownAge && alive) {
+        if (age % 10 == 1) {
+            // A young person's body and drawing shrink together about the top-left corner.
+            body->removeShape(shape);
+            const double f = static_cast<double>(age) / fullGrownAge;
+            shape = std::make_shared<physics::Polygon>(physics::Polygon::rect(0, 0, w * f, h * f));
+            body->addShape(shape);
+            scaleY = f;
+            scaleX = f;
+        }
+    } else {
+        scaleX = 1;
+        scaleY = 1;
+    }
+    if (age > oldAge) kill(nullptr);
+    const physics::Vec2 p = body->position();
+    x = std::trunc(p.x);
+    y = std::trunc(p.y);
+    rotation = body->rotation() * degreesPerRadian;
+    if (alive) ++age;
+}
+
+void Person::kill(Projectile* /*projectile*/) {
+    if (!alive) return;
+    physics::Vec2 v = body->velocity();
+    body->setVelocity(v.muleq(0));
+    alive = false;
+    const double r = platform::Random::next();
+    body->setRotation(r > 0.5 ? std::numbers::pi * 0.5 : std::numbers::pi * -0.5);
+    if (const auto sound = Assets::getSound("snd/death.wav")) sound->play();
+    redraw();
+}
+
+void Person::fireAt(const physics::Vec2& target) {
+    if (!alive) return;
+    const physics::Vec2 start = body->position().add(physics::Vec2(3.5, 11.0 / 3.0));
+    physics::Vec2 direction = target.sub(start);
+    // Aiming at the very point the arrow leaves from gives no direction at all: no shot.
+    if (direction.length() == 0) return;
+    direction.normalise().muleq(200);
+    const physics::Vec2 velocity = direction.add(body->velocity());
+    if (parent() == nullptr) return;
+    Arrow::create(*parent(), start, velocity, projectileGroup, self<Person>());
+}
+
+void Person::redraw() {
+    graphics().clear();
+    graphics().beginBitmapFill(texture, nullptr, false);
+    graphics().drawRect(0, 0, w, h);
+}
+
+}  // namespace tallowmarsh

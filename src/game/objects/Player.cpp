@@ -1,0 +1,125 @@
+#include "game/objects/Player.h"
+
+#include <string>
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "game/objects/Building.h"
+#include "game/objects/NPC.h"
+#include "game/objects/Temple.h"
+#include "game/objects/Tree.h"
+#include "platform/Sprite.h"
+#include "platform/Stage.h"
+
+namespace tallowmarsh {
+
+namespace {
+
+constexpr int maxSpeed = 150;
+constexpr int slowingAge = 5000;
+constexpr int oldAge = 8000;
+constexpr double damping = 0.7;
+constexpr int shotCooldown = 30;
+
+}  // namespace
+
+std::shared_ptr<Player> Player::create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
+    auto player = std::make_shared<Player>(pos);
+    container.addChild(player);
+    return player;
+}
+
+Player::Player(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/player.png")) {
+    convertSound = Assets::getSound("snd/convert.wav");
+    converted = true;
+    age = 1000;
+}
+
+// A player dropped with its world must leave nothing behind that could still reach a world.
+Player::~Player() {
+    detachConversion();
+}
+
+void Player::update() {
+    Person::update();
+    if (age > slowingAge) speed = maxSpeed - (age - slowingAge) / 100.0;
+    physics::Vec2 v = body->velocity();
+    body->setVelocity(v.muleq(damping));
+    if (alive) {
+        Main::ageLabel->setText(std::to_string(age / 100));
+        if (up) body->applyImpulse(physics::Vec2(0, -speed));
+        if (down) body->applyImpulse(physics::Vec2(0, speed));
+        if (left) body->applyImpulse(physics::Vec2(-speed, 0));
+        if (right) body->applyImpulse(physics::Vec2(speed, 0));
+        physics::Vec2 capped = body->velocity();
+        if (capped.length() > speed) body->setVelocity(capped.normalise().muleq(speed));
+        if (shootTimer > 0) --shootTimer;
+    } else if (const platform::Stage* st = stage()) {
+        // The fade is never cleared here: every dead frame darkens the world a little more.
+        platform::Graphics& fade = Main::m->graphics();
+        fade.beginFill(0x000000, 0.03);
+        fade.drawRect(0, 0, st->stageWidth, st->stageHeight);
+    }
+    for (const auto& touched : body->interactingBodies()) {
+        if (!hasLog && touched->userData.tree != nullptr && touched->userData.tree->harvest()) getLog();
+        Building* const building = touched->userData.building;
+        if (hasLog && building != nullptr && building->complete < 1) {
+            dropLog();
+            building->construct(this);
+        }
+    }
+}
+
+void Player::fireAt(const physics::Vec2& target) {
+    if (shootTimer > 0) return;
+    Person::fireAt(target);
+    shootTimer = shotCooldown;
+    dropLog();
+}
+
+void Player::kill(Projectile* projectile) {
+    if (!alive) return;
+    Person::kill(projectile);
+    Main::ageLabel->setWidth(140);
+    Main::ageLabel->setText("DEAD");
+
+    int cost = 0;
+    for (const auto& npc : *Main::npcs)
+        if (!npc->alive && npc->age < oldAge) ++cost;
+
+    // A world where the temple found no site has no glory to show.
+    const int glory = Main::temple ? static_cast<int>(Main::temple->complete * 100) : 0;
+    Main::yrsLabel->x = 4;
+    Main::yrsLabel->y = 50;
+    Main::yrsLabel->setText("Age: " + std::to_string(age / 100) + "yrs\nCost: \nGlory: " + std::to_string(glory) +
+                            "%\nR to restart");
+
+    const auto deadLook = Assets::getBitmapData("img/npc_dead.png");
+    for (int i = 0; i < cost; ++i) {
+        auto icon = std::make_shared<platform::Sprite>();
+        Main::m->addChild(icon);
+        icon->graphics().lineStyle(0, 0x000000, 0);
+        icon->graphics().beginBitmapFill(deadLook);
+        icon->graphics().drawRect(0, 0, w, h);
+        icon->x = 80 + 14 * i;
+        icon->y = 93;
+        icon->rotation = 90;
+    }
+
+    deathTick = Main::tick;
+    Main::npcs->forEach([](const std::shared_ptr<NPC>& npc) { npc->calm(); });
+}
+
+void Player::getLog() {
+    hasLog = true;
+    texture = Assets::getBitmapData("img/player_log.png");
+    redraw();
+}
+
+void Player::dropLog() {
+    hasLog = false;
+    texture = Assets::getBitmapData("img/player.png");
+    redraw();
+}
+
+}  // namespace tallowmarsh

@@ -1,0 +1,54 @@
+#include "game/objects/Tree.h"
+
+#include <cmath>
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "platform/Random.h"
+
+namespace tallowmarsh {
+
+std::shared_ptr<Tree> Tree::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
+    auto tree = std::make_shared<Tree>(pos);
+    parent.addChild(tree);
+    return tree;
+}
+
+namespace {
+
+// One to three draws: each picture but the last is taken when its draw falls below its bound.
+const char* pickPicture() {
+    if (platform::Random::next() < 0.25) return "img/tree1.png";
+    if (platform::Random::next() < 0.5) return "img/tree2.png";
+    if (platform::Random::next() < 0.75) return "img/tree3.png";
+    return "img/tree4.png";
+}
+
+}  // namespace
+
+Tree::Tree(const physics::Vec2& position) : pos(position) {
+    x = std::floor(pos.x + 0.5);
+    y = std::floor(pos.y + 0.5);
+    texture = Assets::getBitmapData(pickPicture());
+    harvest();
+}
+
+bool Tree::harvest() {
+    if (destroyed) return false;
+    remaining = remaining - 0.2;
+    if (remaining <= 0.1) {
+        // The world's list and the display list may hold the last references to this tree.
+        const auto keepAlive = shared_from_this();
+        destroyed = true;
+        Main::trees->remove(this);
+        body->setSpace(nullptr);
+        if (platform::DisplayObjectContainer* const holder = parent()) holder->removeChild(this);
+        return true;
+    }
+    // The tree keeps its foot at the bottom of its box and loses its crown first.
+    rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining, physics::BodyTags{.tree = this, .blocks = true},
+                     texture);
+    return true;
+}
+
+}  // namespace tallowmarsh
