@@ -1,78 +1,52 @@
-// One running frame of the game (the physics step and every update), headless: the world that a
-// restart builds, and a crowded one with 300 NPCs. Reports the median and the 99th percentile of
-// the single frames besides Google Benchmark's own mean.
+// One running frame of the game (the physics step and every update, reached through "enterFrame"
+// as the window's loop sends it), headless: the world that a restart builds (started by a click, as
+// a player starts it), and a crowded one with 300 NPCs. Reports the median and the 99th percentile
+// of the single frames besides Google Benchmark's own mean.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
-#include "assets/Assets.h"
-#include "game/Main.h"
-#include "game/objects/Arrow.h"
-#include "game/objects/NPC.h"
-#include "platform/Event.h"
-#include "platform/Lib.h"
-#include "platform/Random.h"
-#include "support/Headless.h"
+#include "FrameTimes.h"
+#include "GameWorld.h"
 
 using namespace tallowmarsh;
 
 namespace {
 
-// A fresh program on a headless stage, started by a click; then the world is topped up to `npcs`.
-void startGame(int npcs) {
-    platform::Lib::shutdown();
-    Assets::initStatics();
-    Main::initStatics();
-    Arrow::fireSounds = nullptr;
-    testsupport::installFakeBitmapLoader();
-    testsupport::installFixedTextMeasure();
-    platform::Audio::setBackend(nullptr);
-    platform::Random::seed(20240601);
-    platform::Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
-    platform::Lib::create([] { Main::main(); }, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
-    platform::MouseEvent click(platform::EventType::CLICK, 400, 300);
-    platform::Lib::stage()->dispatchEvent(click);
-    while (Main::npcs->length() < npcs)
-        Main::m->addNPC(physics::Vec2(platform::Random::range(20, 760), platform::Random::range(20, 560)));
-}
-
-// A world ages: people die of old age and the player's death freezes it. Every so many frames the
-// game is rebuilt outside the timing, so the frames measured are those of a living world.
+// A world ages: people die of old age, and once the player's person has been dead for 30 ticks the
+// world stands still and a frame does nothing. Such a frame is not counted; the game is rebuilt
+// outside the timing, as it is every so many frames, so the frames measured are those of a living
+// world.
 constexpr int framesPerWorld = 1500;
 
 void runFrames(benchmark::State& state, int npcs) {
-    startGame(npcs);
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
+    testsupport::installFakeBitmapLoader();
+    testsupport::installFixedTextMeasure();
+    benchsupport::startGame(npcs);
+    benchsupport::FrameTimes times;
     int framesInWorld = 0;
+    int worlds = 1;
     for (auto _ : state) {
         if (framesInWorld == framesPerWorld) {
             state.PauseTiming();
-            startGame(npcs);
+            benchsupport::startGame(npcs);
             framesInWorld = 0;
+            ++worlds;
             state.ResumeTiming();
         }
-        const auto begin = std::chrono::steady_clock::now();
-        Main::m->update(nullptr);
-        const auto end = std::chrono::steady_clock::now();
-        micros.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+        const std::int32_t tickBefore = Main::tick;
+        times.time(benchsupport::frame);
         ++framesInWorld;
+        if (Main::tick == tickBefore) {
+            times.dropLast();
+            framesInWorld = framesPerWorld;
+        }
     }
-    if (!micros.empty()) {
-        std::sort(micros.begin(), micros.end());
-        const auto at = [&](double q) {
-            return micros[std::min(micros.size() - 1,
-                                   static_cast<std::size_t>(q * static_cast<double>(micros.size())))];
-        };
-        state.counters["median_us"] = at(0.5);
-        state.counters["p99_us"] = at(0.99);
-    }
+    times.publish(state);
     state.counters["npcs"] = Main::npcs->length();
-    platform::Lib::shutdown();
-    Main::initStatics();
+    state.counters["worlds"] = worlds;
+    benchsupport::stopGame();
 }
 
 void BM_FrameOfTheResetWorld(benchmark::State& state) {

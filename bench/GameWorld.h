@@ -1,0 +1,47 @@
+#pragma once
+// The running game for the benchmarks: a fresh program on a headless stage (the real start-up of
+// Main, so the world is the one Main::reset builds), started by a click as a player starts it, then
+// topped up with NPCs. Bitmaps and text measures come from whatever loaders the caller installed.
+#include <cstdint>
+#include <memory>
+
+#include "assets/Assets.h"
+#include "game/Main.h"
+#include "game/objects/Arrow.h"
+#include "game/objects/NPC.h"
+#include "platform/Audio.h"
+#include "platform/Event.h"
+#include "platform/Lib.h"
+#include "platform/Random.h"
+#include "platform/Stage.h"
+#include "support/Headless.h"
+
+namespace benchsupport {
+
+inline void startGame(int npcs, std::uint64_t seed = 20240601) {
+    using tallowmarsh::Main;
+    platform::Lib::shutdown();
+    tallowmarsh::Assets::initStatics();
+    Main::initStatics();
+    tallowmarsh::Arrow::fireSounds = nullptr;
+    platform::Audio::setBackend(nullptr);
+    platform::Random::seed(seed);
+    platform::Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
+    platform::Lib::create([] { Main::main(); }, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
+    platform::MouseEvent click(platform::EventType::CLICK, 400, 300);
+    platform::Lib::stage()->dispatchEvent(click);
+    while (Main::npcs->length() < npcs)
+        Main::m->addNPC(physics::Vec2(platform::Random::range(20, 760), platform::Random::range(20, 560)));
+}
+
+// One frame as the window's loop runs it: "enterFrame" to every listener, which runs Main::update.
+inline void frame() {
+    platform::Lib::stage()->broadcastEnterFrame();
+}
+
+inline void stopGame() {
+    platform::Lib::shutdown();
+    tallowmarsh::Main::initStatics();
+}
+
+}  // namespace benchsupport

@@ -1,0 +1,86 @@
+// Drawing one frame of the running world through the SDL back end's renderer: the real bitmaps and
+// fonts, the display list of the world that a restart builds (and a crowded one with 300 NPCs),
+// drawn by SDL's software renderer into an 800x600 surface. No window: the figure is the drawing
+// alone, not the copy of the finished picture to a display.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "FrameTimes.h"
+#include "GameWorld.h"
+#include "platform/AssetPath.h"
+#include "platform/BitmapData.h"
+#include "platform/TextField.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlHandles.h"
+
+using namespace tallowmarsh;
+
+namespace {
+
+// What the game installs for its media, less the window and the mixer.
+void installGameMedia() {
+    platform::AssetPath::setBaseDir(TM_DATA_DIR);
+    IMG_Init(IMG_INIT_PNG);
+    platform::BitmapData::setDetailedLoader(&sdl::loadImage);
+    platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
+        return sdl::Fonts::instance().measureLine(format, line);
+    });
+}
+
+struct Canvas {
+    Canvas() {
+        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
+        if (renderer) painter = std::make_unique<sdl::Renderer>(renderer.get());
+    }
+    // The whole frame, with SDL's queued drawing carried out before the clock stops.
+    void draw() {
+        painter->drawFrame(*platform::Lib::stage());
+        SDL_RenderFlush(renderer.get());
+    }
+    sdl::SurfaceHandle surface;
+    sdl::RendererHandle renderer;
+    std::unique_ptr<sdl::Renderer> painter;  // its textures belong to the renderer
+};
+
+// A second of play first, so that people walk, paths are searched and the first arrow flies.
+constexpr int kWarmUpFrames = 60;
+
+void drawFrames(benchmark::State& state, int npcs) {
+    installGameMedia();
+    benchsupport::startGame(npcs);
+    for (int i = 0; i < kWarmUpFrames; ++i) benchsupport::frame();
+    Canvas canvas;
+    if (!canvas.painter) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    canvas.draw();  // uploads the textures and renders the labels once, as the game's first frame does
+    const auto uploadsBefore = canvas.painter->textureUploads();
+    benchsupport::FrameTimes times;
+    for (auto _ : state) times.time([&canvas] { canvas.draw(); });
+    times.publish(state);
+    state.counters["objects"] = static_cast<double>(Main::m->numChildren());
+    state.counters["uploads"] = static_cast<double>(canvas.painter->textureUploads() - uploadsBefore);
+    canvas.painter.reset();
+    benchsupport::stopGame();
+}
+
+void BM_DrawResetWorld(benchmark::State& state) {
+    drawFrames(state, 0);
+}
+void BM_DrawWith300Npcs(benchmark::State& state) {
+    drawFrames(state, 300);
+}
+
+BENCHMARK(BM_DrawResetWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DrawWith300Npcs)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
