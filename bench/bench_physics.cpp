@@ -36,9 +36,7 @@ struct Layout {
     std::vector<std::vector<Vec2>> walks;
 };
 
-Vec2 direction(double angle, double speed) {
-    return {std::cos(angle) * speed, std::sin(angle) * speed};
-}
+Vec2 direction(double angle, double speed) { return {std::cos(angle) * speed, std::sin(angle) * speed}; }
 
 const Layout& layout() {
     static const Layout l = [] {
@@ -76,12 +74,9 @@ struct LayerScene {
         const Layout& l = layout();
         walls = physics::scene::walls(space);
         for (const Vec2& at : l.trees) trees.push_back(tree(space, at));
-        for (int i = 0; i < kPersons; ++i)
-            persons.push_back(
-                person(space, l.persons[static_cast<std::size_t>(i)], groups[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < kPersons; ++i) persons.push_back(person(space, l.persons[static_cast<std::size_t>(i)], groups[static_cast<std::size_t>(i)]));
         for (int i = 0; i < kArrows; ++i)
-            arrows.push_back(arrow(space, l.arrows[static_cast<std::size_t>(i)],
-                                   l.arrowVelocities[static_cast<std::size_t>(i)],
+            arrows.push_back(arrow(space, l.arrows[static_cast<std::size_t>(i)], l.arrowVelocities[static_cast<std::size_t>(i)],
                                    groups[static_cast<std::size_t>(i)]));
     }
 
@@ -157,8 +152,7 @@ struct BareScene {
     }
 
     void frame(int step) {
-        for (int i = 0; i < kPersons; ++i)
-            persons[static_cast<std::size_t>(i)]->SetLinearVelocity(metres(walkOf(step, i)));
+        for (int i = 0; i < kPersons; ++i) persons[static_cast<std::size_t>(i)]->SetLinearVelocity(metres(walkOf(step, i)));
         for (int i = 0; i < kArrows; ++i) {
             b2Body* a = arrows[static_cast<std::size_t>(i)];
             if (a->GetLinearVelocity().Length() * kPixelsPerMetre < 150)
@@ -188,12 +182,8 @@ void stepScene(benchmark::State& state) {
     state.SetLabel("300 persons, 70 trees, 50 arrows, walls");
 }
 
-void BM_StepThroughLayer(benchmark::State& state) {
-    stepScene<LayerScene>(state);
-}
-void BM_StepBareBox2D(benchmark::State& state) {
-    stepScene<BareScene>(state);
-}
+void BM_StepThroughLayer(benchmark::State& state) { stepScene<LayerScene>(state); }
+void BM_StepBareBox2D(benchmark::State& state) { stepScene<BareScene>(state); }
 BENCHMARK(BM_StepThroughLayer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepBareBox2D)->Unit(benchmark::kMillisecond);
 
@@ -211,8 +201,7 @@ void BM_BoxQuery(benchmark::State& state) {
         found += hits.size();
         benchmark::DoNotOptimize(hits.data());
     }
-    state.counters["bodies per query"] =
-        benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
+    state.counters["bodies per query"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BoxQuery)->Unit(benchmark::kNanosecond);
 
