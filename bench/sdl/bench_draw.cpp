@@ -1,5 +1,6 @@
 // Drawing one frame of the running world through the SDL back end's renderer: the real bitmaps and
-// fonts, the display list of the world that a restart builds (and a crowded one with 300 NPCs),
+// fonts, the display list of the world that a restart builds (a crowded one with 300 NPCs, the
+// game-over screen),
 // drawn by SDL's software renderer into an 800x600 surface. No window: the figure is the drawing
 // alone, not the copy of the finished picture to a display.
 #include <SDL.h>
@@ -51,10 +52,16 @@ struct Canvas {
 // A second of play first, so that people walk, paths are searched and the first arrow flies.
 constexpr int kWarmUpFrames = 60;
 
-void drawFrames(benchmark::State& state, int npcs) {
+void drawFrames(benchmark::State& state, int npcs, bool gameOver = false) {
     installGameMedia();
     benchsupport::startGame(npcs);
     for (int i = 0; i < kWarmUpFrames; ++i) benchsupport::frame();
+    if (gameOver) {
+        // K, then the frames until the world stands still under the full death fade.
+        platform::KeyboardEvent k(platform::EventType::KEY_DOWN, 75);
+        platform::Lib::stage()->dispatchEvent(k);
+        for (int i = 0; i < 40; ++i) benchsupport::frame();
+    }
     Canvas canvas;
     if (!canvas.painter) {
         state.SkipWithError(SDL_GetError());
@@ -78,8 +85,14 @@ void BM_DrawWith300Npcs(benchmark::State& state) {
     drawFrames(state, 300);
 }
 
+// The game-over screen: the world under the death fade and the summary.
+void BM_DrawGameOver(benchmark::State& state) {
+    drawFrames(state, 0, true);
+}
+
 BENCHMARK(BM_DrawResetWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DrawWith300Npcs)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DrawGameOver)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -59,8 +59,8 @@ SDL_Color colorOf(std::uint32_t rgb, double alpha) {
 }
 
 // One pass of Sutherland-Hodgman: keeps the part of a convex polygon on one side of an axis line.
-std::vector<Point> clipAxis(const std::vector<Point>& in, bool alongX, double bound, bool keepGreater) {
-    std::vector<Point> out;
+void clipAxis(const std::vector<Point>& in, bool alongX, double bound, bool keepGreater, std::vector<Point>& out) {
+    out.clear();
     const auto coord = [alongX](const Point& p) { return alongX ? p.x : p.y; };
     const auto inside = [&](const Point& p) { return keepGreater ? coord(p) >= bound : coord(p) <= bound; };
     const auto cross = [&](const Point& a, const Point& b) {
@@ -79,15 +79,67 @@ std::vector<Point> clipAxis(const std::vector<Point>& in, bool alongX, double bo
             out.push_back(cross(prev, cur));
         }
     }
-    return out;
 }
 
-std::vector<Point> clipToBox(std::vector<Point> polygon, double x0, double y0, double x1, double y1) {
-    polygon = clipAxis(polygon, true, x0, true);
-    if (polygon.size() >= 3) polygon = clipAxis(polygon, true, x1, false);
-    if (polygon.size() >= 3) polygon = clipAxis(polygon, false, y0, true);
-    if (polygon.size() >= 3) polygon = clipAxis(polygon, false, y1, false);
-    return polygon;
+// The part of a convex polygon inside the box, in `out` or `scratch` (the one returned): a
+// repeating fill clips one polygon per tile, so the two buffers are the caller's, reused.
+const std::vector<Point>& clipToBox(const std::vector<Point>& polygon, double x0, double y0, double x1, double y1,
+                                    std::vector<Point>& out, std::vector<Point>& scratch) {
+    clipAxis(polygon, true, x0, true, out);
+    if (out.size() < 3) return out;
+    clipAxis(out, true, x1, false, scratch);
+    if (scratch.size() < 3) return scratch;
+    clipAxis(scratch, false, y0, true, out);
+    if (out.size() < 3) return out;
+    clipAxis(out, false, y1, false, scratch);
+    return scratch;
+}
+
+// The death fade lays the same translucent rectangle over the world once per frame. A run of such
+// layers (the same solid fill and the same rectangle again and again, with nothing between them but
+// pen moves and line styles, and the same line style at every layer) is drawn as one fill with the
+// alpha of all its layers: the same picture in one pass instead of dozens, and without the rounding
+// that each 8-bit blend adds. A stroke must then be opaque or absent, so that the last one covers
+// the others.
+struct LayerRun {
+    int layers = 1;
+    std::size_t last = 0;  // the run's last command, a DrawRect
+    Point pen{0, 0};       // the pen after it
+};
+
+bool sameRect(const platform::GraphicsCommand& a, const platform::GraphicsCommand& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+LayerRun layerRun(const std::vector<platform::GraphicsCommand>& commands, std::size_t at,
+                  const platform::GraphicsCommand& fill, const std::optional<platform::LineStyle>& line, Point pen) {
+    using Type = platform::GraphicsCommand::Type;
+    LayerRun run{1, at, pen};
+    std::optional<platform::LineStyle> lineNow = line;
+    std::size_t i = at + 1;
+    while (i < commands.size()) {
+        const platform::GraphicsCommand& next = commands[i];
+        if (next.type == Type::LineStyle) {
+            lineNow = next.line;
+        } else if (next.type == Type::MoveTo) {
+            pen = {next.x, next.y};
+        } else if (next.type == Type::BeginFill && next.color == fill.color && next.alpha == fill.alpha) {
+            // the same fill again: the rectangle must follow
+        } else if (next.type == Type::DrawRect && sameRect(next, commands[at]) && lineNow == line) {
+            ++run.layers;
+            run.last = i;
+            run.pen = pen;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return run;
+}
+
+bool allOpaque(const platform::BitmapData& bitmap) {
+    return std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(),
+                       [](std::uint32_t argb) { return (argb >> 24) == 0xFF; });
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -112,6 +164,7 @@ struct BitmapTexture {
     TextureHandle texture;
     int width = 0;
     int height = 0;
+    bool opaque = false;
     BitmapTexture() = default;
     BitmapTexture(const BitmapTexture&) = delete;
     BitmapTexture& operator=(const BitmapTexture&) = delete;
@@ -148,14 +201,21 @@ void Renderer::drawFrame(const platform::Stage& stage) {
     const platform::Stage::Viewport viewport = viewportFor(stage);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
 
     const int left = static_cast<int>(std::lround(viewport.offsetX));
     const int top = static_cast<int>(std::lround(viewport.offsetY));
     const SDL_Rect area{left, top,
                         static_cast<int>(std::lround(viewport.offsetX + stage.stageWidth * viewport.scale)) - left,
                         static_cast<int>(std::lround(viewport.offsetY + stage.stageHeight * viewport.scale)) - top};
+    // The bars; when the stage fills the output there are none, and a software renderer would
+    // spend a whole-picture fill on black that the stage colour then covers.
+    int outputW = 0;
+    int outputH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
+    if (area.x > 0 || area.y > 0 || area.x + area.w < outputW || area.y + area.h < outputH) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
     const SDL_Color background = colorOf(stage.color, 1.0);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
     SDL_RenderFillRect(renderer_, &area);
@@ -207,14 +267,17 @@ void Renderer::drawGraphics(const platform::Graphics& graphics, const Matrix& to
                                  fill->bitmap->height,
                                  fill->matrix.value_or(Matrix{}),
                                  fill->repeat,
-                                 fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest};
+                                 fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
+                                 isOpaque(*fill->bitmap)};
         fillTextured(polygon, source, toScreen, colorOf(0xFFFFFF, alpha));
     };
     const auto drawShape = [&](const std::vector<Point>& polygon) {
         fillShape(polygon);
         if (line) strokeClosed(polygon, *line, toScreen, alpha);
     };
-    for (const auto& command : graphics.commands()) {
+    const std::vector<platform::GraphicsCommand>& commands = graphics.commands();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const platform::GraphicsCommand& command = commands[i];
         switch (command.type) {
             case Type::BeginFill:
             case Type::BeginBitmapFill:
@@ -235,9 +298,22 @@ void Renderer::drawGraphics(const platform::Graphics& graphics, const Matrix& to
                 pen = to;
                 break;
             }
-            case Type::DrawRect:
-                drawShape(rectangle(command.x, command.y, command.w, command.h));
+            case Type::DrawRect: {
+                const std::vector<Point> rect = rectangle(command.x, command.y, command.w, command.h);
+                const bool layerable = fill && fill->type == Type::BeginFill && (!line || line->alpha * alpha >= 1);
+                const LayerRun run = layerable ? layerRun(commands, i, *fill, line, pen) : LayerRun{1, i, pen};
+                if (run.layers == 1) {
+                    drawShape(rect);
+                    break;
+                }
+                const double layer = std::clamp(fill->alpha * alpha, 0.0, 1.0);
+                const double layered = 1 - std::pow(1 - layer, run.layers);
+                if (layered > 0) fillSolid(rect, toScreen, colorOf(fill->color, layered));
+                if (line) strokeClosed(rect, *line, toScreen, alpha);
+                i = run.last;
+                pen = run.pen;
                 break;
+            }
             case Type::DrawCircle:
                 drawShape(circle(command.x, command.y, command.w));
                 break;
@@ -326,17 +402,20 @@ void Renderer::fillTextured(const std::vector<Point>& polygon, const TextureFill
         lastRow = std::max(firstRow, static_cast<int>(std::ceil(maxY->y / h)) - 1);
     }
 
-    useTexture(fill.texture, fill.scaleMode);
+    // An opaque bitmap drawn at full alpha covers what lies below it: copying its texels gives the
+    // same picture as blending them, and SDL's software renderer copies several times faster.
+    useTexture(fill.texture, fill.scaleMode,
+               fill.opaque && tint.a == SDL_ALPHA_OPAQUE ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Matrix texelsToScreen = concat(toScreen, fill.matrix);
     const bool upright = texelsToScreen.b == 0 && texelsToScreen.c == 0 && texelsToScreen.a > 0 && texelsToScreen.d > 0;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const double x0 = column * w;
             const double y0 = row * h;
-            const std::vector<Point> piece = clipToBox(texels, x0, y0, x0 + w, y0 + h);
+            const std::vector<Point>& piece = clipToBox(texels, x0, y0, x0 + w, y0 + h, clipped_, clipScratch_);
             if (piece.size() < 3) continue;
-            std::vector<SDL_Vertex> corners;
-            corners.reserve(piece.size());
+            std::vector<SDL_Vertex>& corners = pieceCorners_;
+            corners.clear();
             for (const Point& t : piece) {
                 const Point s = apply(texelsToScreen, t);
                 corners.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)},
@@ -427,6 +506,7 @@ SDL_Texture* Renderer::textureFor(const platform::BitmapData& bitmap) {
     entry->rendererLife = life_;
     entry->width = bitmap.width;
     entry->height = bitmap.height;
+    entry->opaque = allOpaque(bitmap);
     ++textureUploads_;
     SDL_Texture* const texture = entry->texture.get();
     bitmap.backendCache = std::move(entry);
@@ -482,17 +562,30 @@ Renderer::Label* Renderer::labelFor(const platform::TextField& field, int pixelS
 }
 
 void Renderer::useTexture(SDL_Texture* texture, SDL_ScaleMode mode) {
-    const bool same = texture == batchTexture_ && (texture == nullptr || mode == batchMode_);
+    useTexture(texture, mode, SDL_BLENDMODE_BLEND);
+}
+
+void Renderer::useTexture(SDL_Texture* texture, SDL_ScaleMode mode, SDL_BlendMode blend) {
+    const bool same = texture == batchTexture_ && (texture == nullptr || (mode == batchMode_ && blend == batchBlend_));
     if (!same) {
         flush();
         batchTexture_ = texture;
         batchMode_ = mode;
+        batchBlend_ = blend;
     }
+}
+
+bool Renderer::isOpaque(const platform::BitmapData& bitmap) const {
+    const auto cached = std::static_pointer_cast<BitmapTexture>(bitmap.backendCache);
+    return cached && cached->rendererLife.lock() == life_ && cached->opaque;
 }
 
 void Renderer::flush() {
     if (!indices_.empty()) {
-        if (batchTexture_) SDL_SetTextureScaleMode(batchTexture_, batchMode_);
+        if (batchTexture_) {
+            SDL_SetTextureScaleMode(batchTexture_, batchMode_);
+            SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
+        }
         SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
                            indices_.data(), static_cast<int>(indices_.size()));
     }

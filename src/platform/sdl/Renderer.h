@@ -57,6 +57,7 @@ private:
         platform::Matrix matrix;
         bool repeat;
         SDL_ScaleMode scaleMode;
+        bool opaque = false;  // every texel has full alpha
     };
     struct Label;
 
@@ -79,12 +80,19 @@ private:
     Label* labelFor(const platform::TextField& field, int pixelSize);
 
     void useTexture(SDL_Texture* texture, SDL_ScaleMode mode);
+    void useTexture(SDL_Texture* texture, SDL_ScaleMode mode, SDL_BlendMode blend);
     void flush();
+    bool isOpaque(const platform::BitmapData& bitmap) const;
 
     SDL_Renderer* renderer_;
     std::shared_ptr<int> life_;  // bitmaps' cached textures check it before destroying theirs
     SDL_Texture* batchTexture_ = nullptr;
     SDL_ScaleMode batchMode_ = SDL_ScaleModeNearest;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    // Scratch polygons of the tile clipping, kept so that a frame allocates nothing for them.
+    std::vector<Point> clipped_;
+    std::vector<Point> clipScratch_;
+    std::vector<SDL_Vertex> pieceCorners_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::unordered_map<const platform::TextField*, std::unique_ptr<Label>> labels_;

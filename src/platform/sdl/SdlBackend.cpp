@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/Event.h"
 #include "platform/FramePacer.h"
@@ -47,11 +48,36 @@ Uint32 windowFlags(int flags) {
     return sdlFlags;
 }
 
+// True when an "accelerated" renderer is really OpenGL drawn on the CPU (Mesa's llvmpipe, softpipe
+// or swrast), as on a machine without a GPU.
+bool drawsOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    const std::string_view glRenderer(name);
+    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (glRenderer.find(software) != std::string_view::npos) return true;
+    return false;
+}
+
 RendererHandle createRenderer(SDL_Window* window, int flags) {
     const Uint32 vsync = (flags & platform::Lib::VSYNC) ? SDL_RENDERER_PRESENTVSYNC : 0;
     RendererHandle renderer;
     if (flags & platform::Lib::HARDWARE)
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync));
+    // OpenGL on the CPU costs several times what SDL's own software renderer does: a texture upload,
+    // a pool of rasteriser threads and an extra copy of the picture per frame. The software renderer
+    // then also writes straight into the window's image, not through a GL texture of its own. A
+    // renderer or framebuffer that somebody asked for by name is kept.
+    if (renderer && !isSet(SDL_GetHint(SDL_HINT_RENDER_DRIVER)) && drawsOnTheCpu(renderer.get())) {
+        renderer.reset();
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // No GPU (a virtual X server, a remote session): the software renderer draws the same.
     if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());
