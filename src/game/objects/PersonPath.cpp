@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "game/Main.h"
 #include "game/objects/Person.h"
@@ -16,15 +16,53 @@ constexpr double arrivalRadius = 10;
 // A grid point must leave room for a person with some margin around it.
 constexpr double clearanceScale = 1.85;
 
-std::uint64_t gridKey(int x, int y) {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
-}
-
 // Where a grid point stands in the current search. The lists stay the record; this only answers
-// "is (x, y) open or closed, and by which step" without walking them for every neighbour.
-struct Membership {
-    PathStep* step;
-    bool closed;
+// "is (x, y) open or closed, and by which step" without walking them for every neighbour. A search
+// meets at most 1 + 8 x 100 points, so a fixed open-addressed table twice that size never fills.
+class Known {
+public:
+    struct Entry {
+        PathStep* step = nullptr;
+        bool closed = false;
+    };
+
+    Known() : slots_(kSlots) {}
+
+    Entry* find(int x, int y) {
+        for (std::size_t i = slotOf(x, y);; i = (i + 1) & (kSlots - 1)) {
+            Slot& slot = slots_[i];
+            if (!slot.used) return nullptr;
+            if (slot.x == x && slot.y == y) return &slot.entry;
+        }
+    }
+    void add(int x, int y, PathStep* step) {
+        std::size_t i = slotOf(x, y);
+        while (slots_[i].used) i = (i + 1) & (kSlots - 1);
+        slots_[i] = Slot{true, x, y, Entry{step, false}};
+    }
+
+private:
+    static constexpr std::size_t kSlots = 2048;
+    struct Slot {
+        bool used = false;
+        int x = 0;
+        int y = 0;
+        Entry entry;
+    };
+    static std::size_t slotOf(int x, int y) {
+        const auto key =
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53);  // the top 11 bits
+    }
+    std::vector<Slot> slots_;
+};
+
+// The open list's steps with their distances to the goal, oldest first: the same elements as the
+// `toSearch` list in reverse, so the choice walks it from the back. The goal stays put during a
+// search, so each distance is worked out once.
+struct OpenStep {
+    std::shared_ptr<PathStep> step;
+    double goalDistance;
 };
 
 }  // namespace
@@ -36,11 +74,11 @@ bool Person::blocked(const PathStep& step, const Entity& target) {
     checkAABB.y = step.y - bh / 2;
     checkAABB.width = bw;
     checkAABB.height = bh;
-    for (const auto& other : Main::space->bodiesInAABB(checkAABB)) {
-        if (other == body || other == target.body) continue;
-        if (other->userData.blocks.value_or(false)) return true;
-    }
-    return false;
+    const physics::Body* const self = body.get();
+    const physics::Body* const goal = target.body.get();
+    return Main::space->anyBodyInAABB(checkAABB, [self, goal](const physics::Body& other) {
+        return &other != self && &other != goal && other.userData.blocks.value_or(false);
+    });
 }
 
 void Person::findPath(const Entity& target) {
@@ -48,12 +86,15 @@ void Person::findPath(const Entity& target) {
     toSearch = std::make_shared<PathList>();
     searched = std::make_shared<PathList>();
 
+    const physics::Vec2 goal = target.body->worldCOM();
     auto start = std::make_shared<PathStep>(static_cast<int>(x + 3.5), static_cast<int>(y + 5.5), nullptr);
     toSearch->push(start);
-    std::unordered_map<std::uint64_t, Membership> known;
-    known.emplace(gridKey(start->x, start->y), Membership{start.get(), false});
+    std::vector<OpenStep> open;
+    open.reserve(1 + 8 * maxExpansions);
+    open.push_back({start, start->distTo(goal)});
+    Known known;
+    known.add(start->x, start->y, start.get());
 
-    const physics::Vec2 goal = target.body->worldCOM();
     platform::Graphics& pen = Main::m->graphics();
     std::shared_ptr<PathStep> current = start;
     int expansions = 0;
@@ -63,42 +104,44 @@ void Person::findPath(const Entity& target) {
         pen.moveTo(current->x, current->y);
         pen.lineStyle(1, 0x000000, 0.1);
 
-        // Nearest to the goal wins; on a tie the one met first, i.e. the one opened last.
-        std::shared_ptr<PathStep> chosen;
+        // Nearest to the goal wins; on a tie the one met first from the front, i.e. the one opened
+        // last.
+        std::size_t chosen = open.size();
         double best = std::numeric_limits<double>::infinity();
-        for (const auto& open : *toSearch) {
-            const double d = open->distTo(goal);
-            if (d < best) {
-                best = d;
-                chosen = open;
+        for (std::size_t i = open.size(); i-- > 0;) {
+            if (open[i].goalDistance < best) {
+                best = open[i].goalDistance;
+                chosen = i;
             }
         }
-        if (!chosen) return;  // nothing left to try: the path stays empty
+        if (chosen == open.size()) return;  // nothing left to try: the path stays empty
 
-        current = chosen;
+        current = std::move(open[chosen].step);
+        open.erase(open.begin() + static_cast<std::ptrdiff_t>(chosen));
         toSearch->remove(current.get());
         searched->push(current);
-        known[gridKey(current->x, current->y)].closed = true;
+        known.find(current->x, current->y)->closed = true;
 
         for (int nx = current->x - gridSpacing; nx <= current->x + gridSpacing; nx += gridSpacing) {
             for (int ny = current->y - gridSpacing; ny <= current->y + gridSpacing; ny += gridSpacing) {
                 if (nx == current->x && ny == current->y) continue;
-                const auto found = known.find(gridKey(nx, ny));
-                if (found != known.end()) {
-                    if (found->second.closed) continue;
-                    PathStep& o = *found->second.step;
+                if (Known::Entry* const found = known.find(nx, ny)) {
+                    if (found->closed) continue;
+                    PathStep& o = *found->step;
                     if (o.costWithParent(*current) < o.cost) {
                         o.parent = current;
                         o.updateCost();
                     }
                     continue;
                 }
-                auto q = std::make_shared<PathStep>(nx, ny, nullptr);
-                if (blocked(*q, target)) continue;
-                q->parent = current;
+                PathStep probe(nx, ny, nullptr);
+                if (blocked(probe, target)) continue;
+                auto q = std::make_shared<PathStep>(nx, ny, current);
                 q->updateCost();
                 toSearch->push(q);
-                known.emplace(gridKey(nx, ny), Membership{q.get(), false});
+                known.add(nx, ny, q.get());
+                const double goalDistance = q->distTo(goal);
+                open.push_back({std::move(q), goalDistance});
             }
         }
     }

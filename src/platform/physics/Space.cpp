@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 #include "platform/physics/PhysicsImpl.h"
@@ -73,56 +74,116 @@ void Space::step(double deltaTime, int velocityIterations, int positionIteration
 
 namespace {
 
-struct BoxQuery final : b2QueryCallback {
+// Box2D's exact overlap test reports a distance below ten float epsilons (about 1e-6 m) as an
+// overlap, and its distance is never below the true one. An outline whose bounds stay this far off
+// the box therefore never overlaps it, and the test can be skipped: the box queries of the path
+// search meet many such near misses among the fattened candidates.
+constexpr float kClearlyApart = 1e-3f;
+
+// The query box and the exact test of a candidate fixture against it.
+struct OutlineTest {
     b2PolygonShape box;
     b2Transform identity;
+    b2AABB bounds;
+
+    OutlineTest(const b2Vec2& lower, const b2Vec2& upper) {
+        // By hand: b2PolygonShape::Set would weld the corners of a box under 0.05 px.
+        box.m_count = 4;
+        box.m_vertices[0] = lower;
+        box.m_vertices[1].Set(upper.x, lower.y);
+        box.m_vertices[2] = upper;
+        box.m_vertices[3].Set(lower.x, upper.y);
+        box.m_normals[0].Set(0, -1);
+        box.m_normals[1].Set(1, 0);
+        box.m_normals[2].Set(0, 1);
+        box.m_normals[3].Set(-1, 0);
+        box.m_centroid = 0.5f * (lower + upper);
+        box.m_radius = 0;
+        identity.SetIdentity();
+        bounds.lowerBound = lower;
+        bounds.upperBound = upper;
+    }
+
+    bool clearlyApart(const b2PolygonShape& polygon, const b2Transform& xf) const {
+        b2Vec2 low = b2Mul(xf, polygon.m_vertices[0]);
+        b2Vec2 high = low;
+        for (int32 i = 1; i < polygon.m_count; ++i) {
+            const b2Vec2 v = b2Mul(xf, polygon.m_vertices[i]);
+            low = b2Min(low, v);
+            high = b2Max(high, v);
+        }
+        return low.x > bounds.upperBound.x + kClearlyApart || low.y > bounds.upperBound.y + kClearlyApart ||
+               high.x < bounds.lowerBound.x - kClearlyApart || high.y < bounds.lowerBound.y - kClearlyApart;
+    }
+
+    // The candidates come by fattened bounding box; this keeps only true overlaps of the outline.
+    // Both outlines without Box2D's collision skin, so the test is the exact polygon.
+    bool overlaps(b2Fixture* fixture) const {
+        const auto& polygon = *static_cast<const b2PolygonShape*>(fixture->GetShape());
+        const b2Transform& xf = fixture->GetBody()->GetTransform();
+        if (clearlyApart(polygon, xf)) return false;
+        b2PolygonShape outline = polygon;
+        outline.m_radius = 0;
+        return b2TestOverlap(&outline, 0, &box, 0, xf, identity);
+    }
+};
+
+struct BoxQuery final : b2QueryCallback {
+    OutlineTest test;
     std::uint64_t stamp = 0;
     BodyList found;
+
+    BoxQuery(const b2Vec2& lower, const b2Vec2& upper, std::uint64_t queryStamp)
+        : test(lower, upper), stamp(queryStamp) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
         Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
         if (owner.queryStamp == stamp) return true;
-        // The candidates come by fattened bounding box; keep only true overlaps of the outline.
-        // Both outlines without Box2D's collision skin, so the test is the exact polygon.
-        b2PolygonShape outline = *static_cast<const b2PolygonShape*>(fixture->GetShape());
-        outline.m_radius = 0;
-        if (!b2TestOverlap(&outline, 0, &box, 0, fixture->GetBody()->GetTransform(), identity)) return true;
+        if (!test.overlaps(fixture)) return true;
         owner.queryStamp = stamp;
         if (auto body = owner.self.weak_from_this().lock()) found.push_back(std::move(body));
         return true;
     }
 };
 
-}  // namespace
+// Stops at the first body that overlaps and matches.
+struct AnyQuery final : b2QueryCallback {
+    OutlineTest test;
+    const std::function<bool(const Body&)>& matches;
+    bool any = false;
 
-BodyList Space::bodiesInAABB(const AABB& box) const {
+    AnyQuery(const b2Vec2& lower, const b2Vec2& upper, const std::function<bool(const Body&)>& match)
+        : test(lower, upper), matches(match) {}
+
+    bool ReportFixture(b2Fixture* fixture) override {
+        Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
+        if (owner.self.weak_from_this().expired() || !test.overlaps(fixture)) return true;
+        any = matches(owner.self);
+        return !any;
+    }
+};
+
+void requireQueryBox(const AABB& box) {
     if (!(box.width > 0) || !(box.height > 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
         !std::isfinite(box.width) || !std::isfinite(box.height))
         throw std::invalid_argument("A query box needs a positive, finite width and height");
-    const b2Vec2 lower = toMetres(Vec2(box.x, box.y));
-    const b2Vec2 upper = toMetres(Vec2(box.x + box.width, box.y + box.height));
+}
 
-    BoxQuery query;
-    // By hand: b2PolygonShape::Set would weld the corners of a box under 0.05 px.
-    query.box.m_count = 4;
-    query.box.m_vertices[0] = lower;
-    query.box.m_vertices[1].Set(upper.x, lower.y);
-    query.box.m_vertices[2] = upper;
-    query.box.m_vertices[3].Set(lower.x, upper.y);
-    query.box.m_normals[0].Set(0, -1);
-    query.box.m_normals[1].Set(1, 0);
-    query.box.m_normals[2].Set(0, 1);
-    query.box.m_normals[3].Set(-1, 0);
-    query.box.m_centroid = 0.5f * (lower + upper);
-    query.box.m_radius = 0;
-    query.identity.SetIdentity();
-    query.stamp = ++impl_->queryStamp;
+}  // namespace
 
-    b2AABB bounds;
-    bounds.lowerBound = lower;
-    bounds.upperBound = upper;
-    impl_->world->QueryAABB(&query, bounds);
+BodyList Space::bodiesInAABB(const AABB& box) const {
+    requireQueryBox(box);
+    BoxQuery query(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)),
+                   ++impl_->queryStamp);
+    impl_->world->QueryAABB(&query, query.test.bounds);
     return std::move(query.found);
+}
+
+bool Space::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const {
+    requireQueryBox(box);
+    AnyQuery query(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)), matches);
+    impl_->world->QueryAABB(&query, query.test.bounds);
+    return query.any;
 }
 
 }  // namespace physics

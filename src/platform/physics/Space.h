@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/physics/AABB.h"
@@ -23,6 +24,9 @@ public:
     // joined or moved since the last step. A box of zero width or height throws
     // std::invalid_argument.
     BodyList bodiesInAABB(const AABB& box) const;
+    // Whether some body of bodiesInAABB(box) matches; asks `matches` about the overlapping bodies
+    // one by one, in no set order, and stops at the first that does. Throws as bodiesInAABB does.
+    bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
