@@ -9,6 +9,7 @@
 #include "platform/physics/AABB.h"
 #include "platform/physics/InteractionGroup.h"
 #include "platform/physics/Polygon.h"
+#include "platform/physics/Space.h"
 #include "platform/physics/Vec2.h"
 
 namespace tallowmarsh {
@@ -52,6 +53,11 @@ protected:
     // The same, with the look the subclass chose: the constructor already draws the person, and a
     // base constructor runs before any field of the subclass can be set.
     Person(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look);
+
+private:
+    // While findPath asks about the neighbours of the point it expands: the bodies around them,
+    // gathered once for the eight box queries.
+    const physics::Space::Surroundings* nearby_ = nullptr;
 };
 
 }  // namespace tallowmarsh

@@ -18,7 +18,9 @@ constexpr double clearanceScale = 1.85;
 
 // Where a grid point stands in the current search. The lists stay the record; this only answers
 // "is (x, y) open or closed, and by which step" without walking them for every neighbour. A search
-// meets at most 1 + 8 x 100 points, so a fixed open-addressed table twice that size never fills.
+// meets at most 1 + 8 x 100 points, so an open-addressed table twice that size never fills. The
+// table is the thread's, reused by every search: a slot belongs to the current search only when it
+// carries its number, so nothing needs clearing.
 class Known {
 public:
     struct Entry {
@@ -26,35 +28,44 @@ public:
         bool closed = false;
     };
 
-    Known() : slots_(kSlots) {}
+    Known() : table_(table()), search_(++table_.searches) {}
 
     Entry* find(int x, int y) {
         for (std::size_t i = slotOf(x, y);; i = (i + 1) & (kSlots - 1)) {
-            Slot& slot = slots_[i];
-            if (!slot.used) return nullptr;
+            Slot& slot = table_.slots[i];
+            if (slot.search != search_) return nullptr;
             if (slot.x == x && slot.y == y) return &slot.entry;
         }
     }
     void add(int x, int y, PathStep* step) {
         std::size_t i = slotOf(x, y);
-        while (slots_[i].used) i = (i + 1) & (kSlots - 1);
-        slots_[i] = Slot{true, x, y, Entry{step, false}};
+        while (table_.slots[i].search == search_) i = (i + 1) & (kSlots - 1);
+        table_.slots[i] = Slot{search_, x, y, Entry{step, false}};
     }
 
 private:
     static constexpr std::size_t kSlots = 2048;
     struct Slot {
-        bool used = false;
+        std::uint64_t search = 0;
         int x = 0;
         int y = 0;
         Entry entry;
     };
+    struct Table {
+        std::vector<Slot> slots = std::vector<Slot>(kSlots);
+        std::uint64_t searches = 0;
+    };
+    static Table& table() {
+        thread_local Table shared;
+        return shared;
+    }
     static std::size_t slotOf(int x, int y) {
         const auto key =
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53);  // the top 11 bits
     }
-    std::vector<Slot> slots_;
+    Table& table_;
+    std::uint64_t search_;
 };
 
 // The open list's steps with their distances to the goal, oldest first: the same elements as the
@@ -63,6 +74,20 @@ private:
 struct OpenStep {
     std::shared_ptr<PathStep> step;
     double goalDistance;
+};
+
+// Lends the surroundings of the expanded point to blocked() for the neighbour loop.
+class NearbyScope {
+public:
+    NearbyScope(const physics::Space::Surroundings*& slot, const physics::Space::Surroundings& nearby) : slot_(slot) {
+        slot_ = &nearby;
+    }
+    ~NearbyScope() { slot_ = nullptr; }
+    NearbyScope(const NearbyScope&) = delete;
+    NearbyScope& operator=(const NearbyScope&) = delete;
+
+private:
+    const physics::Space::Surroundings*& slot_;
 };
 
 }  // namespace
@@ -76,9 +101,11 @@ bool Person::blocked(const PathStep& step, const Entity& target) {
     checkAABB.height = bh;
     const physics::Body* const self = body.get();
     const physics::Body* const goal = target.body.get();
-    return Main::space->anyBodyInAABB(checkAABB, [self, goal](const physics::Body& other) {
+    const auto blocks = [self, goal](const physics::Body& other) {
         return &other != self && &other != goal && other.userData.blocks.value_or(false);
-    });
+    };
+    if (nearby_ && nearby_->covers(checkAABB)) return nearby_->anyBodyInAABB(checkAABB, blocks);
+    return Main::space->anyBodyInAABB(checkAABB, blocks);
 }
 
 void Person::findPath(const Entity& target) {
@@ -94,6 +121,7 @@ void Person::findPath(const Entity& target) {
     open.push_back({start, start->distTo(goal)});
     Known known;
     known.add(start->x, start->y, start.get());
+    physics::Space::Surroundings nearby;
 
     platform::Graphics& pen = Main::m->graphics();
     std::shared_ptr<PathStep> current = start;
@@ -122,6 +150,13 @@ void Person::findPath(const Entity& target) {
         searched->push(current);
         known.find(current->x, current->y)->closed = true;
 
+        // Every neighbour's query box lies inside this region, with a pixel to spare; nothing moves
+        // during the search.
+        const double reachX = gridSpacing + w * clearanceScale / 2 + 1;
+        const double reachY = gridSpacing + h * clearanceScale / 2 + 1;
+        Main::space->surroundings(physics::AABB{current->x - reachX, current->y - reachY, 2 * reachX, 2 * reachY},
+                                  nearby);
+        const NearbyScope scope(nearby_, nearby);
         for (int nx = current->x - gridSpacing; nx <= current->x + gridSpacing; nx += gridSpacing) {
             for (int ny = current->y - gridSpacing; ny <= current->y + gridSpacing; ny += gridSpacing) {
                 if (nx == current->x && ny == current->y) continue;

@@ -79,6 +79,9 @@ namespace {
 // the box therefore never overlaps it, and the test can be skipped: the box queries of the path
 // search meet many such near misses among the fattened candidates.
 constexpr float kClearlyApart = 1e-3f;
+// How far a corner of an upright rectangle may stray from its bounds' sides: a quarter turn in
+// floats leaves its corners about 1e-8 m off.
+constexpr float kCornerSlack = 1e-5f;
 
 // The query box and the exact test of a candidate fixture against it.
 struct OutlineTest {
@@ -104,16 +107,49 @@ struct OutlineTest {
         bounds.upperBound = upper;
     }
 
-    bool clearlyApart(const b2PolygonShape& polygon, const b2Transform& xf) const {
-        b2Vec2 low = b2Mul(xf, polygon.m_vertices[0]);
-        b2Vec2 high = low;
+    // The outline's corners in the world, and their bounds.
+    struct Placed {
+        b2Vec2 corners[b2_maxPolygonVertices];
+        int32 count = 0;
+        b2Vec2 low;
+        b2Vec2 high;
+    };
+    static Placed place(const b2PolygonShape& polygon, const b2Transform& xf) {
+        Placed placed;
+        placed.count = polygon.m_count;
+        placed.low = placed.high = placed.corners[0] = b2Mul(xf, polygon.m_vertices[0]);
         for (int32 i = 1; i < polygon.m_count; ++i) {
-            const b2Vec2 v = b2Mul(xf, polygon.m_vertices[i]);
-            low = b2Min(low, v);
-            high = b2Max(high, v);
+            const b2Vec2 v = placed.corners[i] = b2Mul(xf, polygon.m_vertices[i]);
+            placed.low = b2Min(placed.low, v);
+            placed.high = b2Max(placed.high, v);
         }
-        return low.x > bounds.upperBound.x + kClearlyApart || low.y > bounds.upperBound.y + kClearlyApart ||
-               high.x < bounds.lowerBound.x - kClearlyApart || high.y < bounds.lowerBound.y - kClearlyApart;
+        return placed;
+    }
+
+    bool clearlyApart(const Placed& outline) const {
+        return outline.low.x > bounds.upperBound.x + kClearlyApart ||
+               outline.low.y > bounds.upperBound.y + kClearlyApart ||
+               outline.high.x < bounds.lowerBound.x - kClearlyApart ||
+               outline.high.y < bounds.lowerBound.y - kClearlyApart;
+    }
+
+    // An upright rectangle (every body of the game: people turn only by quarter turns) that reaches
+    // this far into the box on both axes shares an area with it, which the exact test always finds.
+    bool clearlyInside(const Placed& outline) const {
+        if (outline.count != 4) return false;
+        for (int32 i = 0; i < 4; ++i) {
+            const b2Vec2& c = outline.corners[i];
+            const bool atSideX =
+                std::abs(c.x - outline.low.x) < kCornerSlack || std::abs(c.x - outline.high.x) < kCornerSlack;
+            const bool atSideY =
+                std::abs(c.y - outline.low.y) < kCornerSlack || std::abs(c.y - outline.high.y) < kCornerSlack;
+            if (!atSideX || !atSideY) return false;
+        }
+        const float overlapX =
+            std::min(outline.high.x, bounds.upperBound.x) - std::max(outline.low.x, bounds.lowerBound.x);
+        const float overlapY =
+            std::min(outline.high.y, bounds.upperBound.y) - std::max(outline.low.y, bounds.lowerBound.y);
+        return overlapX > kClearlyApart + 2 * kCornerSlack && overlapY > kClearlyApart + 2 * kCornerSlack;
     }
 
     // The candidates come by fattened bounding box; this keeps only true overlaps of the outline.
@@ -121,7 +157,9 @@ struct OutlineTest {
     bool overlaps(b2Fixture* fixture) const {
         const auto& polygon = *static_cast<const b2PolygonShape*>(fixture->GetShape());
         const b2Transform& xf = fixture->GetBody()->GetTransform();
-        if (clearlyApart(polygon, xf)) return false;
+        const Placed placed = place(polygon, xf);
+        if (clearlyApart(placed)) return false;
+        if (clearlyInside(placed)) return true;
         b2PolygonShape outline = polygon;
         outline.m_radius = 0;
         return b2TestOverlap(&outline, 0, &box, 0, xf, identity);
@@ -147,6 +185,12 @@ struct BoxQuery final : b2QueryCallback {
 };
 
 // Stops at the first body that overlaps and matches.
+// The cheap question first: most bodies near a box are no answer whether they touch it or not.
+bool overlapsAndMatches(const OutlineTest& test, b2Fixture* fixture, const std::function<bool(const Body&)>& matches) {
+    const Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
+    return !owner.self.weak_from_this().expired() && matches(owner.self) && test.overlaps(fixture);
+}
+
 struct AnyQuery final : b2QueryCallback {
     OutlineTest test;
     const std::function<bool(const Body&)>& matches;
@@ -156,10 +200,18 @@ struct AnyQuery final : b2QueryCallback {
         : test(lower, upper), matches(match) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
-        Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
-        if (owner.self.weak_from_this().expired() || !test.overlaps(fixture)) return true;
-        any = matches(owner.self);
+        any = overlapsAndMatches(test, fixture, matches);
         return !any;
+    }
+};
+
+// Every fixture whose fattened bounds meet the region: the candidates of any box query inside it.
+struct CandidateQuery final : b2QueryCallback {
+    std::vector<b2Fixture*>& found;
+    explicit CandidateQuery(std::vector<b2Fixture*>& into) : found(into) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        found.push_back(fixture);
+        return true;
     }
 };
 
@@ -184,6 +236,32 @@ bool Space::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)
     AnyQuery query(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)), matches);
     impl_->world->QueryAABB(&query, query.test.bounds);
     return query.any;
+}
+
+void Space::surroundings(const AABB& region, Surroundings& near) const {
+    requireQueryBox(region);
+    near.region_ = region;
+    near.candidates_.clear();
+    b2AABB bounds;
+    bounds.lowerBound = toMetres(Vec2(region.x, region.y));
+    bounds.upperBound = toMetres(Vec2(region.x + region.width, region.y + region.height));
+    CandidateQuery query(near.candidates_);
+    impl_->world->QueryAABB(&query, bounds);
+}
+
+bool Space::Surroundings::covers(const AABB& box) const {
+    return box.x >= region_.x && box.y >= region_.y && box.x + box.width <= region_.x + region_.width &&
+           box.y + box.height <= region_.y + region_.height;
+}
+
+// The candidates of the box's own query are among those of the region (a box inside the region
+// meets no fattened bounds that the region does not), and any other candidate is far from the box,
+// which the exact test also finds: the answer is the space's.
+bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const {
+    requireQueryBox(box);
+    const OutlineTest test(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)));
+    return std::any_of(candidates_.begin(), candidates_.end(),
+                       [&](b2Fixture* fixture) { return overlapsAndMatches(test, fixture, matches); });
 }
 
 }  // namespace physics

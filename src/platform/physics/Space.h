@@ -1,10 +1,13 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/physics/AABB.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/Vec2.h"
+
+class b2Fixture;
 
 namespace physics {
 
@@ -24,9 +27,28 @@ public:
     // joined or moved since the last step. A box of zero width or height throws
     // std::invalid_argument.
     BodyList bodiesInAABB(const AABB& box) const;
-    // Whether some body of bodiesInAABB(box) matches; asks `matches` about the overlapping bodies
-    // one by one, in no set order, and stops at the first that does. Throws as bodiesInAABB does.
+    // Whether some body of bodiesInAABB(box) matches; stops at the first that does. `matches` is
+    // asked about bodies near the box, in no set order, also about some that do not overlap it.
+    // Throws as bodiesInAABB does.
     bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
+
+    // The bodies near a region, gathered once for many box queries inside it: the path search asks
+    // about the eight grid points around the point it expands. A query answers as the space's own
+    // would, as long as nothing joins, leaves or moves in between.
+    class Surroundings {
+    public:
+        // Whether the box lies inside the region, so that a query of it can be answered here.
+        bool covers(const AABB& box) const;
+        // anyBodyInAABB of the space, for a box that the region covers.
+        bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
+
+    private:
+        friend class Space;
+        AABB region_{0, 0, 0, 0};
+        std::vector<b2Fixture*> candidates_;  // every fixture whose fattened bounds meet the region
+    };
+    // Gathers them into `near`, replacing what it held (its storage is reused).
+    void surroundings(const AABB& region, Surroundings& near) const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
