@@ -15,6 +15,9 @@ constexpr int maxExpansions = 100;
 constexpr double arrivalRadius = 10;
 // A grid point must leave room for a person with some margin around it.
 constexpr double clearanceScale = 1.85;
+// How much further than one expansion needs the path search gathers the bodies around it: a grid
+// step and a pixel, so that the next point expanded, if a neighbour, needs no new gathering.
+constexpr double gatherMargin = gridSpacing + 1;
 
 // Where a grid point stands in the current search. The lists stay the record; this only answers
 // "is (x, y) open or closed, and by which step" without walking them for every neighbour. A search
@@ -150,12 +153,16 @@ void Person::findPath(const Entity& target) {
         searched->push(current);
         known.find(current->x, current->y)->closed = true;
 
-        // Every neighbour's query box lies inside this region, with a pixel to spare; nothing moves
-        // during the search.
+        // Every neighbour's query box lies inside this region, with a pixel to spare. Nothing moves
+        // during the search, so the bodies gathered for one point serve the next ones as long as
+        // their regions fit in what was gathered; the search mostly moves a step at a time.
         const double reachX = gridSpacing + w * clearanceScale / 2 + 1;
         const double reachY = gridSpacing + h * clearanceScale / 2 + 1;
-        Main::space->surroundings(physics::AABB{current->x - reachX, current->y - reachY, 2 * reachX, 2 * reachY},
-                                  nearby);
+        const physics::AABB around{current->x - reachX, current->y - reachY, 2 * reachX, 2 * reachY};
+        if (!nearby.covers(around))
+            Main::space->surroundings(physics::AABB{around.x - gatherMargin, around.y - gatherMargin,
+                                                    around.width + 2 * gatherMargin, around.height + 2 * gatherMargin},
+                                      nearby);
         const NearbyScope scope(nearby_, nearby);
         for (int nx = current->x - gridSpacing; nx <= current->x + gridSpacing; nx += gridSpacing) {
             for (int ny = current->y - gridSpacing; ny <= current->y + gridSpacing; ny += gridSpacing) {

@@ -83,6 +83,26 @@ constexpr float kClearlyApart = 1e-3f;
 // floats leaves its corners about 1e-8 m off.
 constexpr float kCornerSlack = 1e-5f;
 
+// A fixture's outline, without Box2D's collision skin: its corners in the world and their bounds.
+struct Placed {
+    b2Vec2 corners[b2_maxPolygonVertices];
+    int32 count = 0;
+    b2Vec2 low;
+    b2Vec2 high;
+
+    explicit Placed(const b2Fixture& fixture) {
+        const auto& polygon = *static_cast<const b2PolygonShape*>(fixture.GetShape());
+        const b2Transform& xf = fixture.GetBody()->GetTransform();
+        count = polygon.m_count;
+        low = high = corners[0] = b2Mul(xf, polygon.m_vertices[0]);
+        for (int32 i = 1; i < count; ++i) {
+            const b2Vec2 v = corners[i] = b2Mul(xf, polygon.m_vertices[i]);
+            low = b2Min(low, v);
+            high = b2Max(high, v);
+        }
+    }
+};
+
 // The query box and the exact test of a candidate fixture against it.
 struct OutlineTest {
     b2PolygonShape box;
@@ -105,25 +125,6 @@ struct OutlineTest {
         identity.SetIdentity();
         bounds.lowerBound = lower;
         bounds.upperBound = upper;
-    }
-
-    // The outline's corners in the world, and their bounds.
-    struct Placed {
-        b2Vec2 corners[b2_maxPolygonVertices];
-        int32 count = 0;
-        b2Vec2 low;
-        b2Vec2 high;
-    };
-    static Placed place(const b2PolygonShape& polygon, const b2Transform& xf) {
-        Placed placed;
-        placed.count = polygon.m_count;
-        placed.low = placed.high = placed.corners[0] = b2Mul(xf, polygon.m_vertices[0]);
-        for (int32 i = 1; i < polygon.m_count; ++i) {
-            const b2Vec2 v = placed.corners[i] = b2Mul(xf, polygon.m_vertices[i]);
-            placed.low = b2Min(placed.low, v);
-            placed.high = b2Max(placed.high, v);
-        }
-        return placed;
     }
 
     bool clearlyApart(const Placed& outline) const {
@@ -153,16 +154,17 @@ struct OutlineTest {
     }
 
     // The candidates come by fattened bounding box; this keeps only true overlaps of the outline.
-    // Both outlines without Box2D's collision skin, so the test is the exact polygon.
-    bool overlaps(b2Fixture* fixture) const {
-        const auto& polygon = *static_cast<const b2PolygonShape*>(fixture->GetShape());
-        const b2Transform& xf = fixture->GetBody()->GetTransform();
-        const Placed placed = place(polygon, xf);
-        if (clearlyApart(placed)) return false;
+    // Both outlines without Box2D's collision skin, so the test is the exact polygon. Expects
+    // clearlyApart(placed) false.
+    bool overlapsNear(const b2Fixture& fixture, const Placed& placed) const {
         if (clearlyInside(placed)) return true;
-        b2PolygonShape outline = polygon;
+        b2PolygonShape outline = *static_cast<const b2PolygonShape*>(fixture.GetShape());
         outline.m_radius = 0;
-        return b2TestOverlap(&outline, 0, &box, 0, xf, identity);
+        return b2TestOverlap(&outline, 0, &box, 0, fixture.GetBody()->GetTransform(), identity);
+    }
+    bool overlaps(const b2Fixture& fixture) const {
+        const Placed placed(fixture);
+        return !clearlyApart(placed) && overlapsNear(fixture, placed);
     }
 };
 
@@ -177,20 +179,22 @@ struct BoxQuery final : b2QueryCallback {
     bool ReportFixture(b2Fixture* fixture) override {
         Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
         if (owner.queryStamp == stamp) return true;
-        if (!test.overlaps(fixture)) return true;
+        if (!test.overlaps(*fixture)) return true;
         owner.queryStamp = stamp;
         if (auto body = owner.self.weak_from_this().lock()) found.push_back(std::move(body));
         return true;
     }
 };
 
-// Stops at the first body that overlaps and matches.
-// The cheap question first: most bodies near a box are no answer whether they touch it or not.
-bool overlapsAndMatches(const OutlineTest& test, b2Fixture* fixture, const std::function<bool(const Body&)>& matches) {
-    const Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
-    return !owner.self.weak_from_this().expired() && matches(owner.self) && test.overlaps(fixture);
+// The cheap questions first: most bodies near a box are no answer whether they touch it or not.
+bool overlapsAndMatches(const OutlineTest& test, b2Fixture& fixture, const Placed& placed,
+                        const std::function<bool(const Body&)>& matches) {
+    if (test.clearlyApart(placed)) return false;
+    const Body::Impl& owner = Body::Impl::of(*fixture.GetBody());
+    return !owner.self.weak_from_this().expired() && matches(owner.self) && test.overlapsNear(fixture, placed);
 }
 
+// Stops at the first body that overlaps and matches.
 struct AnyQuery final : b2QueryCallback {
     OutlineTest test;
     const std::function<bool(const Body&)>& matches;
@@ -200,17 +204,26 @@ struct AnyQuery final : b2QueryCallback {
         : test(lower, upper), matches(match) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
-        any = overlapsAndMatches(test, fixture, matches);
+        any = overlapsAndMatches(test, *fixture, Placed(*fixture), matches);
         return !any;
     }
 };
 
+}  // namespace
+
+struct Space::Surroundings::Candidate {
+    b2Fixture* fixture;
+    Placed placed;
+};
+
+namespace {
+
 // Every fixture whose fattened bounds meet the region: the candidates of any box query inside it.
 struct CandidateQuery final : b2QueryCallback {
-    std::vector<b2Fixture*>& found;
-    explicit CandidateQuery(std::vector<b2Fixture*>& into) : found(into) {}
+    std::vector<Space::Surroundings::Candidate>& found;
+    explicit CandidateQuery(std::vector<Space::Surroundings::Candidate>& into) : found(into) {}
     bool ReportFixture(b2Fixture* fixture) override {
-        found.push_back(fixture);
+        found.push_back({fixture, Placed(*fixture)});
         return true;
     }
 };
@@ -249,6 +262,9 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
     impl_->world->QueryAABB(&query, bounds);
 }
 
+Space::Surroundings::Surroundings() = default;
+Space::Surroundings::~Surroundings() = default;
+
 bool Space::Surroundings::covers(const AABB& box) const {
     return box.x >= region_.x && box.y >= region_.y && box.x + box.width <= region_.x + region_.width &&
            box.y + box.height <= region_.y + region_.height;
@@ -260,8 +276,9 @@ bool Space::Surroundings::covers(const AABB& box) const {
 bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const {
     requireQueryBox(box);
     const OutlineTest test(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)));
-    return std::any_of(candidates_.begin(), candidates_.end(),
-                       [&](b2Fixture* fixture) { return overlapsAndMatches(test, fixture, matches); });
+    return std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& candidate) {
+        return overlapsAndMatches(test, *candidate.fixture, candidate.placed, matches);
+    });
 }
 
 }  // namespace physics

@@ -7,8 +7,6 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Vec2.h"
 
-class b2Fixture;
-
 namespace physics {
 
 // A physics world without gravity, in pixel units. Interaction rule: two shapes collide unless both
@@ -37,15 +35,22 @@ public:
     // would, as long as nothing joins, leaves or moves in between.
     class Surroundings {
     public:
+        Surroundings();
+        ~Surroundings();
+        Surroundings(const Surroundings&) = delete;
+        Surroundings& operator=(const Surroundings&) = delete;
+
         // Whether the box lies inside the region, so that a query of it can be answered here.
         bool covers(const AABB& box) const;
         // anyBodyInAABB of the space, for a box that the region covers.
         bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
 
+        struct Candidate;  // a fixture whose fattened bounds meet the region, with its outline
+
     private:
         friend class Space;
         AABB region_{0, 0, 0, 0};
-        std::vector<b2Fixture*> candidates_;  // every fixture whose fattened bounds meet the region
+        std::vector<Candidate> candidates_;
     };
     // Gathers them into `near`, replacing what it held (its storage is reused).
     void surroundings(const AABB& region, Surroundings& near) const;
