@@ -1,0 +1,148 @@
+// The yes/no box query and the gathered surroundings that the path search asks: the same answers
+// as the body list of the box query, near the edges of upright, quarter-turned and slanted
+// outlines, where the cheap decisions meet the exact test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <numbers>
+#include <stdexcept>
+#include <vector>
+
+#include "PhysicsScene.h"
+
+namespace physics::scene {
+namespace {
+
+struct Scene {
+    Space space;
+    PersonGroups groups;
+    PersonGroups others;
+    std::shared_ptr<Body> upright = person(space, Vec2(100, 100), groups);  // x 100..107, y 100..111
+    std::shared_ptr<Body> turned = [this] {                                 // a dead person
+        auto body = person(space, Vec2(200, 100), others);
+        body->setRotation(std::numbers::pi / 2);  // x 189..200, y 100..107
+        return body;
+    }();
+    std::shared_ptr<Body> slanted = arrow(space, Vec2(300, 100), Vec2(100, 100), groups);  // turned 45 degrees
+    std::shared_ptr<Body> t = tree(space, Vec2(400, 100));                                 // x 400..412, y 100..120
+    std::shared_ptr<Body> wallBody = walls(space);
+};
+
+std::function<bool(const Body&)> anyBody() {
+    return [](const Body&) { return true; };
+}
+std::function<bool(const Body&)> allBut(const std::shared_ptr<Body>& skipped) {
+    return [skipped](const Body& body) { return &body != skipped.get(); };
+}
+
+bool listed(const Space& space, const AABB& box, const std::function<bool(const Body&)>& matches) {
+    const BodyList found = space.bodiesInAABB(box);
+    return std::any_of(found.begin(), found.end(), [&](const auto& body) { return matches(*body); });
+}
+
+bool nearbyAnswer(const Space& space, const AABB& box, const std::function<bool(const Body&)>& matches) {
+    Space::Surroundings near;
+    space.surroundings(AABB{box.x - 15, box.y - 25, box.width + 30, box.height + 50}, near);
+    EXPECT_TRUE(near.covers(box));
+    return near.anyBodyInAABB(box, matches);
+}
+
+TEST(PhysicsAnyQuery, AnswersAsTheBodyListDoesAtTheEdges) {
+    Scene s;
+    struct Case {
+        AABB box;
+        bool any;
+    };
+    const Case cases[] = {
+        {AABB{103, 105, 1, 1}, true},          // deep inside an upright person
+        {AABB{107, 105, 1, 1}, true},          // touching its right side
+        {AABB{107.0001, 105, 1, 1}, false},    // a ten-thousandth of a pixel off
+        {AABB{107.03, 105, 1, 1}, false},      // beyond the margin of the cheap test
+        {AABB{106.97, 110.97, 1, 1}, true},    // a corner just inside
+        {AABB{99, 99, 1.05, 1.05}, true},      // the other corner, barely
+        {AABB{106.99, 100, 10, 11}, true},     // a sliver along its side
+        {AABB{100, 111.01, 7, 5}, false},      // just below it
+        {AABB{190, 101, 5, 5}, true},          // inside the quarter-turned person
+        {AABB{188.48, 101, 0.5, 0.5}, false},  // off its turned left side
+        {AABB{195, 107.02, 0.5, 0.5}, false},  // off its turned bottom
+        {AABB{195, 106.9, 0.5, 0.5}, true},    // inside its turned bottom
+        {AABB{299.5, 99.5, 1, 1}, true},       // on the slanted arrow
+        {AABB{303, 103, 0.8, 0.8}, false},     // in its bounding box, off the outline
+        {AABB{296.2, 96.2, 0.5, 0.5}, false},
+        {AABB{405, 110, 12.95, 20.35}, true},      // a path search's box over a tree
+        {AABB{412.02, 110, 12.95, 20.35}, false},  // beside it
+        {AABB{-5, 300, 3, 3}, true},               // the left wall
+        {AABB{500, 300, 12.95, 20.35}, false},     // nothing there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.box.x << "," << c.box.y << " " << c.box.width << "x" << c.box.height);
+        EXPECT_EQ(listed(s.space, c.box, anyBody()), c.any);
+        EXPECT_EQ(s.space.anyBodyInAABB(c.box, anyBody()), c.any);
+        EXPECT_EQ(nearbyAnswer(s.space, c.box, anyBody()), c.any);
+    }
+}
+
+TEST(PhysicsAnyQuery, OnlyBodiesThatMatchCount) {
+    Scene s;
+    const AABB overUpright{103, 105, 1, 1};
+    EXPECT_FALSE(s.space.anyBodyInAABB(overUpright, allBut(s.upright)));
+    EXPECT_FALSE(nearbyAnswer(s.space, overUpright, allBut(s.upright)));
+    // Two bodies under the box: leaving one out still finds the other.
+    const AABB overBoth{106, 105, 100, 1};
+    EXPECT_TRUE(s.space.anyBodyInAABB(overBoth, allBut(s.upright)));
+    EXPECT_TRUE(nearbyAnswer(s.space, AABB{106, 105, 2, 1}, allBut(s.slanted)));
+    EXPECT_THROW(s.space.anyBodyInAABB(AABB{0, 0, 0, 1}, anyBody()), std::invalid_argument);
+}
+
+// A crowd that has moved: the answers of the three queries agree for boxes all over it.
+TEST(PhysicsAnyQuery, AgreesWithTheBodyListInACrowd) {
+    Space space;
+    const auto wallBody = walls(space);
+    std::vector<PersonGroups> groups(60);
+    std::vector<std::shared_ptr<Body>> bodies;
+    for (int i = 0; i < 60; ++i) {
+        bodies.push_back(person(space, Vec2(20 + (i % 10) * 11.3, 20 + (i / 10) * 14.7), groups[i]));
+        bodies.back()->setVelocity(Vec2((i % 7) * 9.0 - 30, (i % 5) * 11.0 - 20));
+        if (i % 9 == 0) bodies.back()->setRotation(std::numbers::pi / 2);
+    }
+    for (int i = 0; i < 10; ++i) bodies.push_back(tree(space, Vec2(30 + i * 13.1, 120)));
+    for (int i = 0; i < 10; ++i) bodies.push_back(arrow(space, Vec2(40 + i * 9, 60), Vec2(50, 20 * i - 90), groups[i]));
+    steps(space, 20);
+
+    int found = 0;
+    for (double y = 10; y < 160; y += 1.37) {
+        for (double x = 10; x < 160; x += 2.11) {
+            const AABB box{x, y, 12.95, 20.35};
+            const auto skipFirst = allBut(bodies[static_cast<std::size_t>(x + y) % bodies.size()]);
+            const bool expected = listed(space, box, skipFirst);
+            ASSERT_EQ(space.anyBodyInAABB(box, skipFirst), expected) << x << "," << y;
+            ASSERT_EQ(nearbyAnswer(space, box, skipFirst), expected) << x << "," << y;
+            found += expected;
+        }
+    }
+    EXPECT_GT(found, 100);  // the crowd was really there
+}
+
+TEST(PhysicsSurroundings, CoverOnlyBoxesInsideTheirRegion) {
+    Space space;
+    Space::Surroundings near;
+    EXPECT_FALSE(near.covers(AABB{0, 0, 1, 1})) << "nothing gathered yet";
+    space.surroundings(AABB{100, 100, 50, 40}, near);
+    struct Case {
+        AABB box;
+        bool covered;
+    };
+    const Case cases[] = {
+        {AABB{100, 100, 50, 40}, true},  {AABB{110, 110, 10, 10}, true}, {AABB{99.9, 110, 10, 10}, false},
+        {AABB{141, 110, 10, 10}, false}, {AABB{110, 131, 5, 10}, false}, {AABB{110, 99, 5, 5}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(near.covers(c.box), c.covered) << c.box.x << "," << c.box.y;
+    // Gathering again replaces the region.
+    space.surroundings(AABB{0, 0, 10, 10}, near);
+    EXPECT_FALSE(near.covers(AABB{110, 110, 10, 10}));
+    EXPECT_TRUE(near.covers(AABB{1, 1, 2, 2}));
+}
+
+}  // namespace
+}  // namespace physics::scene
