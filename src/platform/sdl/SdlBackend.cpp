@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/Event.h"
 #include "platform/FramePacer.h"
@@ -129,16 +131,26 @@ public:
                 draw();
             } else if (exposed_) {
                 draw();
+            } else {
+                sleepOffTheRest();
             }
         }
     }
 
 private:
+    // Whole milliseconds, rounded down: waiting for events cannot be finer, and rounding up would
+    // make every frame up to a millisecond late (58 frames a second instead of 60).
     int waitMs() const {
         if (exposed_) return 0;
         const double wait = pacer_.secondsUntilDue(secondsNow());
-        // Rounded up: waking before the frame is due would only spin.
-        return static_cast<int>(std::clamp(std::ceil(wait * 1000.0), 0.0, static_cast<double>(kIdleWaitMs)));
+        return static_cast<int>(std::clamp(std::floor(wait * 1000.0), 0.0, static_cast<double>(kIdleWaitMs)));
+    }
+
+    // The part of a millisecond left before the next frame is slept off without looking at events,
+    // rather than spun away.
+    void sleepOffTheRest() const {
+        const double wait = pacer_.secondsUntilDue(secondsNow());
+        if (wait > 0 && wait < 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
 
     void draw() {
