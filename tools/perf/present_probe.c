@@ -3,7 +3,9 @@
  *   first-frame NS INDEX   the first presented picture that shows the start screen (a spot left of
  *                          the centre is dark), NS nanoseconds after TM_PROBE_T0 (the launcher's clock
  *                          reading right before exec), INDEX counting presents from 1;
- *   presents N NS          every 60th present, with its CLOCK_MONOTONIC time in ns.
+ *   presents N NS          every 60th present, with its CLOCK_MONOTONIC time in ns;
+ *   mark NAME NS           the start-up's milestones, NS after TM_PROBE_T0: the mixer opened
+ *                          (audio), the window created (window), each renderer created (renderer).
  * The game's binary is not changed; without TM_PROBE_LOG the probe does nothing. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -36,6 +38,44 @@ static FILE* probeLog(void) {
     return log;
 }
 
+static long long sinceExec(void) {
+    const char* t0 = getenv("TM_PROBE_T0");
+    return nowNs() - (t0 ? atoll(t0) : 0);
+}
+
+static void mark(const char* name) {
+    FILE* log = probeLog();
+    if (!log) return;
+    fprintf(log, "mark %s %lld\n", name, sinceExec());
+    fflush(log);
+}
+
+typedef struct SDL_Window SDL_Window;
+
+int Mix_OpenAudio(int frequency, uint16_t format, int channels, int chunksize) {
+    static int (*real)(int, uint16_t, int, int);
+    if (!real) real = dlsym(RTLD_NEXT, "Mix_OpenAudio");
+    const int result = real(frequency, format, channels, chunksize);
+    mark(result == 0 ? "audio" : "audio-failed");
+    return result;
+}
+
+SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, uint32_t flags) {
+    static SDL_Window* (*real)(const char*, int, int, int, int, uint32_t);
+    if (!real) real = dlsym(RTLD_NEXT, "SDL_CreateWindow");
+    SDL_Window* const window = real(title, x, y, w, h, flags);
+    mark("window");
+    return window;
+}
+
+SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, uint32_t flags) {
+    static SDL_Renderer* (*real)(SDL_Window*, int, uint32_t);
+    if (!real) real = dlsym(RTLD_NEXT, "SDL_CreateRenderer");
+    SDL_Renderer* const renderer = real(window, index, flags);
+    mark("renderer");
+    return renderer;
+}
+
 /* A spot left of the stage's centre, clear of the labels: white on the empty first picture,
  * darkened by the start overlay. */
 static int spotIsDark(SDL_Renderer* renderer) {
@@ -63,8 +103,7 @@ void SDL_RenderPresent(SDL_Renderer* renderer) {
     if (!log) return;
     ++presents;
     if (look) {
-        const char* t0 = getenv("TM_PROBE_T0");
-        fprintf(log, "first-frame %lld %lld\n", nowNs() - (t0 ? atoll(t0) : 0), presents);
+        fprintf(log, "first-frame %lld %lld\n", sinceExec(), presents);
         fflush(log);
         firstSeen = 1;
     }

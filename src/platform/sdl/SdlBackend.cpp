@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,12 +51,25 @@ Uint32 windowFlags(int flags) {
     return sdlFlags;
 }
 
-// True when an "accelerated" renderer is really OpenGL drawn on the CPU (Mesa's llvmpipe, softpipe
-// or swrast), as on a machine without a GPU.
-bool drawsOnTheCpu(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
-        return false;
+// Without a GPU device OpenGL can only draw on the CPU; loading it to ask would cost a fifth of a
+// second of start-up.
+bool noGpuDevice() {
+#ifdef __linux__
+    std::error_code ignored;
+    return !std::filesystem::exists("/dev/dri", ignored) && !std::filesystem::exists("/dev/nvidia0", ignored);
+#else
+    return false;
+#endif
+}
+
+// Whether OpenGL here is drawn on the CPU (Mesa's llvmpipe, softpipe or swrast), as on a machine
+// without a GPU. Asked of a bare context on a hidden window of its own: an OpenGL renderer would
+// also compile its shaders, another quarter of a second on the CPU.
+bool openGlDrawsOnTheCpu() {
+    if (noGpuDevice()) return true;
+    const WindowHandle probe(SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN));
+    const GlContextHandle context(probe ? SDL_GL_CreateContext(probe.get()) : nullptr);
+    if (!context) return false;
     using GetString = const unsigned char* (*)(unsigned int);
     constexpr unsigned int kGlRenderer = 0x1F01;
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -69,17 +83,17 @@ bool drawsOnTheCpu(SDL_Renderer* renderer) {
 
 RendererHandle createRenderer(SDL_Window* window, int flags) {
     const Uint32 vsync = (flags & platform::Lib::VSYNC) ? SDL_RENDERER_PRESENTVSYNC : 0;
-    RendererHandle renderer;
-    if (flags & platform::Lib::HARDWARE)
-        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync));
     // OpenGL on the CPU costs several times what SDL's own software renderer does: a texture upload,
     // a pool of rasteriser threads and an extra copy of the picture per frame. The software renderer
     // then also writes straight into the window's image, not through a GL texture of its own. A
-    // renderer or framebuffer that somebody asked for by name is kept.
-    if (renderer && !isSet(SDL_GetHint(SDL_HINT_RENDER_DRIVER)) && drawsOnTheCpu(renderer.get())) {
-        renderer.reset();
+    // renderer that somebody asked for by name is kept.
+    bool accelerated = (flags & platform::Lib::HARDWARE) != 0;
+    if (accelerated && !isSet(SDL_GetHint(SDL_HINT_RENDER_DRIVER)) && openGlDrawsOnTheCpu()) {
+        accelerated = false;
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
+    RendererHandle renderer;
+    if (accelerated) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync));
     // No GPU (a virtual X server, a remote session): the software renderer draws the same.
     if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
     if (!renderer) throw std::runtime_error(std::string("Cannot create a renderer: ") + SDL_GetError());

@@ -22,6 +22,7 @@ using TextureHandle = std::unique_ptr<SDL_Texture, Releaser<SDL_DestroyTexture>>
 using SurfaceHandle = std::unique_ptr<SDL_Surface, Releaser<SDL_FreeSurface>>;
 using FontHandle = std::unique_ptr<TTF_Font, Releaser<TTF_CloseFont>>;
 using ChunkHandle = std::unique_ptr<Mix_Chunk, Releaser<Mix_FreeChunk>>;
+using GlContextHandle = std::unique_ptr<void, Releaser<SDL_GL_DeleteContext>>;
 
 // One initialisation of SDL subsystems, undone when the object goes.
 class Subsystems {
