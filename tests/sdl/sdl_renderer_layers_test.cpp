@@ -10,44 +10,12 @@
 
 #include "platform/BitmapData.h"
 #include "platform/Graphics.h"
-#include "platform/Sprite.h"
-#include "platform/Stage.h"
-#include "platform/sdl/Renderer.h"
-#include "platform/sdl/SdlHandles.h"
-#include "sdl/SdlTestSupport.h"
+#include "sdl/RendererFixture.h"
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kRed = 0xFF0000;
-
-class Canvas : public ::testing::Test {
-protected:
-    void SetUp() override {
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_NE(surface, nullptr);
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        ASSERT_NE(renderer, nullptr);
-        painter = std::make_unique<tallowmarsh::sdl::Renderer>(renderer.get());
-    }
-    void TearDown() override { painter.reset(); }
-
-    std::shared_ptr<platform::Sprite> addSprite() {
-        auto sprite = std::make_shared<platform::Sprite>();
-        stage.addChild(sprite);
-        return sprite;
-    }
-    sdltest::Pixels draw() {
-        painter->drawFrame(stage);
-        return sdltest::Pixels(renderer.get());
-    }
-
-    platform::Stage stage{800, 600, 60, kWhite};
-    tallowmarsh::sdl::SurfaceHandle surface;
-    tallowmarsh::sdl::RendererHandle renderer;
-    std::unique_ptr<tallowmarsh::sdl::Renderer> painter;
-};
 
 int grey(std::uint32_t rgb) {
     return static_cast<int>(rgb & 0xFF);
@@ -60,7 +28,7 @@ struct LayerCase {
     bool penMovesBetween;                     // pen calls between the layers, as the path search leaves them
 };
 
-class LayeredFade : public Canvas, public ::testing::WithParamInterface<LayerCase> {};
+class LayeredFade : public SdlRenderer, public ::testing::WithParamInterface<LayerCase> {};
 
 // Every layer takes 3 % of the light that is left: n layers leave 0.97^n of it, as a renderer
 // with exact arithmetic would show them one over the other.
@@ -102,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST_F(Canvas, LayersOfDifferentRectanglesStayApart) {
+TEST_F(SdlRenderer, LayersOfDifferentRectanglesStayApart) {
     auto sprite = addSprite();
     for (int i = 0; i < 10; ++i) {
         sprite->graphics().beginFill(kBlack, 0.03);
@@ -119,7 +87,7 @@ TEST_F(Canvas, LayersOfDifferentRectanglesStayApart) {
     }
 }
 
-TEST_F(Canvas, ATranslucentOutlineKeepsEveryLayerWithItsOwnStroke) {
+TEST_F(SdlRenderer, ATranslucentOutlineKeepsEveryLayerWithItsOwnStroke) {
     auto sprite = addSprite();
     sprite->graphics().lineStyle(4, kRed, 0.5);
     for (int i = 0; i < 5; ++i) {
@@ -141,7 +109,7 @@ struct BitmapBlendCase {
     std::uint32_t expected;
 };
 
-class BitmapBlend : public Canvas, public ::testing::WithParamInterface<BitmapBlendCase> {};
+class BitmapBlend : public SdlRenderer, public ::testing::WithParamInterface<BitmapBlendCase> {};
 
 // The bitmap lies over a red rectangle: only an opaque bitmap at full alpha hides it.
 TEST_P(BitmapBlend, ShowsWhatLiesBelowWhereTheBitmapLetsItThrough) {

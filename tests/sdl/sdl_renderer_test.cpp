@@ -10,12 +10,10 @@
 #include "platform/TextField.h"
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlHandles.h"
+#include "sdl/RendererFixture.h"
 #include "sdl/SdlTestSupport.h"
 
 namespace {
-
-using tallowmarsh::sdl::RendererHandle;
-using tallowmarsh::sdl::SurfaceHandle;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlack = 0x000000;
@@ -23,38 +21,6 @@ constexpr std::uint32_t kRed = 0xFF0000;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0x0000FF;
 constexpr std::uint32_t kYellow = 0xFFFF00;
-
-// A software renderer drawing into a plain surface: no window, no display.
-class SdlRenderer : public ::testing::Test {
-protected:
-    void open(int width, int height) {
-        painter.reset();  // its textures belong to the renderer, which draws into the surface
-        renderer.reset();
-        surface.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-        ASSERT_NE(surface, nullptr);
-        renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        ASSERT_NE(renderer, nullptr);
-        painter = std::make_unique<tallowmarsh::sdl::Renderer>(renderer.get());
-    }
-    void SetUp() override { open(800, 600); }
-
-    std::shared_ptr<platform::Sprite> addSprite(double x = 0, double y = 0) {
-        auto sprite = std::make_shared<platform::Sprite>();
-        sprite->x = x;
-        sprite->y = y;
-        stage.addChild(sprite);
-        return sprite;
-    }
-    sdltest::Pixels draw() {
-        painter->drawFrame(stage);
-        return sdltest::Pixels(renderer.get());
-    }
-
-    platform::Stage stage{800, 600, 60, kWhite};
-    SurfaceHandle surface;
-    RendererHandle renderer;
-    std::unique_ptr<tallowmarsh::sdl::Renderer> painter;
-};
 
 struct Sample {
     int x;
