@@ -30,6 +30,19 @@ sess_box() {
     fi
 }
 
+# The trees' trunks, the dead NPC and the angry NPC: colours that only these pictures use.
+SESS_TRUNKS=('#3E2612' '#6B4322' '#8E5E34')
+SESS_HIT=('#505050' '#7A7A7A' '#D42020')
+
+# sess_count FILE COLOUR...: how many pixels have exactly one of these colours.
+sess_count() {
+    local file=$1 colour
+    shift
+    local args=(-alpha off -fill white)
+    for colour in "$@"; do args+=(-opaque "$colour"); done
+    convert "$file" "${args[@]}" -fill black +opaque white -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
 # sess_player FILE: prints "x y", the top-left corner of the living player's sprite, or nothing.
 sess_player() {
     local w h x y
@@ -44,7 +57,7 @@ sess_gray() {
 }
 
 # sess_black FILE GEOMETRY: how many pixels of the region are pure black (text ink: the world's
-# pictures hold no pure black, and the fade never reaches it).
+# pictures hold no pure black, and the fill of the death fade never reaches it).
 sess_black() {
     convert "$1" -crop "$2" +repage -alpha off -fill white +opaque black -negate -colorspace gray \
         -format '%[fx:int(mean*w*h+0.5)]' info:
@@ -131,12 +144,12 @@ SESS_BG='D4DEB4 DCE4BE E7E0C6 E2E6C8 EAE6CC F1EBD6 F6F2E2'
 
 # sess_aim FILE PX PY SCALE: a point to shoot at, 40 stage pixels from the player whose sprite's
 # top-left corner is at window pixel (PX, PY) in a stage drawn at SCALE. Of eight directions it
-# keeps those whose point lies on the stage and whose first 90 pixels are open ground (an arrow that
-# hits somebody at once shows nothing, and a killing makes the others angry), and takes the one
-# that a click read in window pixels instead of stage pixels would turn furthest away (the closer
-# the point, the further off such a click turns). Prints "TX TY OX OY OFF": the point in window
-# pixels, the offset in stage pixels and how many degrees off a misread click would aim; nothing
-# when no direction is open.
+# keeps those whose point lies on the stage and whose first 65 pixels, the player's own aside, are
+# open ground (an arrow that hits somebody at once shows nothing, and a killing makes the others
+# angry), and takes the one that a click read in window pixels instead of stage pixels would turn
+# furthest away (the closer the point, the further off such a click turns). Prints
+# "TX TY OX OY OFF": the point in window pixels, the offset in stage pixels and how many degrees
+# off a misread click would aim; nothing when no direction is open.
 sess_aim() {
     local file=$1 px=$2 py=$3 scale=$4 reach left top
     reach=$(awk -v s="$scale" 'BEGIN { print int(110 * s + 12) }')
@@ -154,9 +167,12 @@ sess_aim() {
                     tx = sx + 40 * ux; ty = sy + 40 * uy
                     if (tx < 10 || ty < 10 || tx > 790 || ty > 590) continue
                     open = 1
-                    for (t = 10; t <= 90 && open; t++)
-                        for (w = -5; w <= 5 && open; w++) {
-                            x = int((sx + t * ux - w * uy) * s); y = int((sy + t * uy + w * ux) * s)
+                    for (t = 0; t <= 65 && open; t++)
+                        for (w = -6; w <= 6 && open; w++) {
+                            qx = sx + t * ux - w * uy; qy = sy + t * uy + w * ux
+                            # The 7 by 11 pixels of the player itself.
+                            if (qx >= sx - 3.5 && qx < sx + 3.5 && qy >= sy - 11 / 3 && qy < sy + 22 / 3) continue
+                            x = int(qx * s); y = int(qy * s)
                             if (!((x, y) in colour) || !(colour[x, y] in ground)) open = 0
                         }
                     if (!open) continue

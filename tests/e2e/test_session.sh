@@ -6,14 +6,17 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
-. "$here/lib_session.sh"
+. "$here/lib_session.sh" || exit 1
 e2e_init "${1:-}"
 
 # Regions of the 800x600 stage: the world away from the heads-up labels, the age label ("10" or
-# "DEAD"), the summary lines below it, and the middle where the start screen says "click".
+# "DEAD"), the summary lines below it, and the middle where the start screen says "click". The
+# labels' regions leave out the stage's top row and left column: once an NPC has searched a path
+# the world's pen has a faint black line style, which the death fade's rectangles take on, and 31
+# of them draw those edges nearly black.
 world=600x400+190+190
-label=150x50+0+4
-summary=170x115+0+54
+label=150x50+1+4
+summary=170x115+1+54
 middle=140x60+330+270
 
 phase() { e2e_log "--- $*"; }
@@ -46,49 +49,52 @@ fresh_world() {
 }
 
 # aimed_shot NAME SCALE: clicks 40 stage pixels beside the player in the window drawn at SCALE and
-# checks that an arrow leaves toward that point. The direction is picked so that a click read in
+# checks that the arrow leaves toward that point. The direction is picked so that a click read in
 # window pixels instead of stage pixels would send the arrow far off, among those with open ground
-# ahead. Each try starts in a fresh, calm world (R) with no other arrows about; somebody walking
-# into the arrow's way leaves no arrow to see, so there are three tries.
+# ahead. Each try starts in a fresh, calm world (R) with no other arrows about; a try in which
+# somebody walks into the arrow's way (a dead or an angry NPC appears) proves nothing and is
+# repeated.
 aimed_shot() {
-    local name=$1 scale=$2 try plan tx ty ox oy off near aw ah ax ay angle
-    for try in 0 1 2; do
+    local name=$1 scale=$2 try plan tx ty ox oy off hits aw ah ax ay angle
+    for try in 0 1 2 3; do
         xdotool key --window "$wid" r
         # The new player's first shot waits up to 50 frames.
-        sleep 0.9
+        sleep 1.2
         sess_snap "$name-aim$try"
         player_at "$SESS_SHOT" "$name"
+        hits=$(sess_count "$SESS_SHOT" "${SESS_HIT[@]}")
         plan=$(sess_aim "$SESS_SHOT" "$PX" "$PY" "$scale")
         if [ -z "$plan" ]; then
-            e2e_log "$name: nowhere open to shoot at around the player at ($PX,$PY)"
+            e2e_log "$name: nowhere open to shoot at around the player at ($PX,$PY); trying again"
             continue
         fi
         read -r tx ty ox oy off <<<"$plan"
         xdotool mousemove --window "$wid" "$tx" "$ty" click 1
         sleep 0.25
         sess_snap "$name-shot$try"
-        # Only near the player: the arrow has flown some 50 pixels by now.
-        near="260x260+$((PX > 130 ? PX - 130 : 0))+$((PY > 130 ? PY - 130 : 0))"
-        read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "$near" "${SESS_ARROW[@]}")
-        if ((aw > 0)); then
-            # From where the arrow leaves (in window pixels) to the middle of the arrow.
-            angle=$(sess_angle "$ox" "$oy" \
-                "$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v s="$scale" 'BEGIN { print a + w / 2 - p - 3.5 * s }')" \
-                "$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v s="$scale" 'BEGIN { print a + h / 2 - p - 11 / 3 * s }')")
-            e2e_log "$name: clicked window ($tx,$ty), arrow at ($ax,$ay) ${aw}x$ah, $angle deg off the aim" \
-                "(a misread click would be $off deg off)"
-            ((angle <= 12)) || e2e_fail "$name: the arrow flies $angle degrees away from the clicked point"
-            return 0
+        if (($(sess_count "$SESS_SHOT" "${SESS_HIT[@]}") > hits)); then
+            e2e_log "$name: the arrow hit somebody who walked into its way; trying again"
+            continue
         fi
-        e2e_log "$name: no arrow after clicking ($tx,$ty); trying again"
+        read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
+        ((aw > 0)) || e2e_fail "$name: no arrow after clicking window ($tx,$ty)"
+        # From where the arrow leaves (in window pixels) to the middle of the arrow.
+        angle=$(sess_angle "$ox" "$oy" \
+            "$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v s="$scale" 'BEGIN { print a + w / 2 - p - 3.5 * s }')" \
+            "$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v s="$scale" 'BEGIN { print a + h / 2 - p - 11 / 3 * s }')")
+        e2e_log "$name: clicked window ($tx,$ty), arrow at ($ax,$ay) ${aw}x$ah, $angle deg off the aim" \
+            "(a misread click would be $off deg off)"
+        ((angle <= 12)) || e2e_fail "$name: the arrow flies $angle degrees away from the clicked point"
+        return 0
     done
-    e2e_fail "$name: no arrow after three clicks"
+    e2e_fail "$name: no clean shot in four tries"
 }
 
-# letterboxed NAME W H: resizes the window; the stage keeps its shape at the top left, black bars
-# fill the rest, and the player stands where the scale puts it.
+# letterboxed NAME W H BEFORE: resizes the window; the stage keeps its shape at the top left, black
+# bars fill the rest, and the trees (which never move) stand where they stood in the 800x600
+# screenshot BEFORE, scaled: the box around all their trunks scales with the stage.
 letterboxed() {
-    local name=$1 w=$2 h=$3 before_x=$PX before_y=$PY scale sw sh bar edge
+    local name=$1 w=$2 h=$3 before=$4 scale sw sh bar edge box1 box2
     e2e_resize "$wid" "$w" "$h"
     sleep 0.4
     sess_snap "$name"
@@ -104,11 +110,16 @@ letterboxed() {
     e2e_log "$name: ${w}x$h shows the stage at ${sw}x$sh (scale $scale); bar $bar, stage edge $edge"
     ((bar == 0)) || e2e_fail "$name: the bar beside the stage is not black (mean $bar)"
     ((edge > 100)) || e2e_fail "$name: the stage does not reach its scaled edge (mean $edge)"
+    box1=$(sess_box "$before" "" "${SESS_TRUNKS[@]}")
+    box2=$(sess_box "$SESS_SHOT" "" "${SESS_TRUNKS[@]}")
+    e2e_log "$name: trunks within $box1 at 800x600, $box2 now (w h x y)"
+    awk -v a="$box1" -v b="$box2" -v s="$scale" 'BEGIN {
+        split(a, p, " "); split(b, q, " ")
+        l = q[3] - p[3] * s; t = q[4] - p[4] * s
+        r = q[3] + q[1] - (p[3] + p[1]) * s; u = q[4] + q[2] - (p[4] + p[2]) * s
+        exit !(p[1] > 100 && l * l <= 9 && t * t <= 9 && r * r <= 9 && u * u <= 9) }' ||
+        e2e_fail "$name: the trees are not where the scale $scale puts them"
     player_at "$SESS_SHOT" "$name"
-    awk -v x="$PX" -v y="$PY" -v bx="$before_x" -v by="$before_y" -v s="$scale" 'BEGIN {
-        dx = x - bx * s; dy = y - by * s
-        exit !(dx >= -3 && dx <= 3 && dy >= -3 && dy <= 3) }' ||
-        e2e_fail "$name: the player is at ($PX,$PY), not at its 800x600 place ($before_x,$before_y) scaled by $scale"
     SCALE=$scale
 }
 
@@ -173,14 +184,14 @@ phase "restart in play"
 fresh_world 5-fresh
 
 phase "wide window"
-letterboxed 6-wide 1000 700
+letterboxed 6-wide 1000 700 "$FRESH"
 aimed_shot 6-wide "$SCALE"
 running "the wide window"
 
 phase "tall window"
 e2e_resize "$wid" 800 600
 fresh_world 7-fresh
-letterboxed 7-tall 900 760
+letterboxed 7-tall 900 760 "$FRESH"
 aimed_shot 7-tall "$SCALE"
 running "the tall window"
 
@@ -211,8 +222,9 @@ e2e_log "circle around ($cx,$cy): radius 50 changed in $on % of directions (36: 
 running "the conversion"
 
 phase "K: death, fade and summary"
-sess_snap 9-alive
-alive=$(sess_gray "$SESS_SHOT" "$world")
+# A calm world: the conversion may have enraged somebody, who would shoot the player first.
+fresh_world 9-alive
+alive=$(sess_gray "$FRESH" "$world")
 xdotool key --window "$wid" k
 fades=()
 for i in 0 1 2 3 4 5; do
