@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers for the session and bad-environment scripts, on top of lib.sh: where the player stands,
 # what a region of a screenshot holds, and how two screenshots differ. Every measure is one
 # ImageMagick call, so a script can afford many of them.
@@ -49,6 +50,51 @@ sess_player() {
     read -r w h x y < <(sess_box "$1" "" "$SESS_PLAYER_HAIR")
     ((w > 0)) && echo "$x $y"
     return 0
+}
+
+# sess_alive FILE: true when the player stands upright; a death turns the sprite on its side.
+sess_alive() {
+    local w h x y
+    read -r w h x y < <(sess_box "$1" "" "$SESS_PLAYER_HAIR")
+    ((w > h))
+}
+
+# sess_conversion NAME: in a fresh, calm world (R) holds Space for a moment and releases it.
+# SESS_CIRCLE = "ON INNER OUTER AFTER": the per cent of directions around the player that changed
+# at radius 50, 36 and 64 while Space was held, and at radius 50 after the release. A conversion
+# that reaches several people enrages all but the first, and they may shoot the player at once; a
+# try in which the player dies (the fade then changes every pixel) is repeated, up to three times.
+sess_conversion() {
+    local name=$1 try before held released px py cx cy on inner outer after
+    for try in 0 1 2; do
+        xdotool key --window "$wid" r
+        sleep 0.5
+        sess_snap "$name-before$try"
+        before=$SESS_SHOT
+        read -r px py < <(sess_player "$before")
+        [ -n "${py:-}" ] || e2e_fail "$name: no player after R"
+        cx=$((px + 3)).5
+        cy=$((py + 5)).5
+        xdotool keydown --window "$wid" space
+        sleep 0.25
+        sess_snap "$name-held$try"
+        held=$SESS_SHOT
+        xdotool keyup --window "$wid" space
+        sleep 0.15
+        sess_snap "$name-released$try"
+        released=$SESS_SHOT
+        if ! sess_alive "$released"; then
+            e2e_log "$name: the conversion enraged somebody who shot the player; trying again"
+            continue
+        fi
+        read -r on inner outer < <(sess_ring "$before" "$held" "$cx" "$cy" 50 36 64)
+        read -r after < <(sess_ring "$before" "$released" "$cx" "$cy" 50)
+        e2e_log "$name: circle around ($cx,$cy): radius 50 changed in $on % of directions" \
+            "(36: $inner %, 64: $outer %) while Space was held, $after % after the release"
+        SESS_CIRCLE="$on $inner $outer $after"
+        return 0
+    done
+    e2e_fail "$name: the player was shot in every try"
 }
 
 # sess_gray FILE GEOMETRY: the mean brightness of the region, 0..255.

@@ -44,7 +44,7 @@ running() { e2e_game_running || e2e_fail "$run: the game ended by itself during:
 # play: a short game in the window of the running game, checked on screenshots, ending with the
 # close request and exit code 0.
 play() {
-    local shot ten gray white ink on after cx cy before held released i
+    local shot ten gray white ink on after i x y
     e2e_wait_window Tallowmarsh 15
     wid=$E2E_WINDOW
     xdotool windowmove "$wid" 0 0
@@ -64,34 +64,18 @@ play() {
     [ -n "$(sess_player "$ten")" ] || e2e_fail "$run: no player on the screen"
     running "the first click"
 
-    # A conversion in a calm world: the circle shows while Space is held and goes at the release,
-    # also when the conversion sound cannot play.
-    xdotool key --window "$wid" r
-    sleep 0.5
-    sess_snap "$run-3-before"
-    before=$SESS_SHOT
-    read -r cx cy < <(sess_player "$before")
-    [ -n "${cy:-}" ] || e2e_fail "$run: no player after R"
-    cx=$((cx + 3)).5
-    cy=$((cy + 5)).5
-    xdotool keydown --window "$wid" space
-    sleep 0.25
-    sess_snap "$run-3-held"
-    held=$SESS_SHOT
-    xdotool keyup --window "$wid" space
-    sleep 0.3
-    sess_snap "$run-3-released"
-    released=$SESS_SHOT
-    read -r on < <(sess_ring "$before" "$held" "$cx" "$cy" 50)
-    read -r after < <(sess_ring "$before" "$released" "$cx" "$cy" 50)
-    e2e_log "$run: conversion circle in $on % of directions while held, $after % after the release"
+    # The conversion circle shows while Space is held and goes at the release, also when the
+    # conversion sound cannot play.
+    sess_conversion "$run-3"
+    read -r on _ _ after <<<"$SESS_CIRCLE"
     ((on >= 75)) || e2e_fail "$run: no conversion circle while Space is held ($on %)"
     ((after <= 35)) || e2e_fail "$run: the conversion circle stays after the release ($after %)"
     running "the conversion"
 
     # Shots in several directions: arrows, their sounds, perhaps a death and angry people.
     for i in "100 100" "700 100" "700 500" "100 500"; do
-        xdotool mousemove --window "$wid" $i click 1
+        read -r x y <<<"$i"
+        xdotool mousemove --window "$wid" "$x" "$y" click 1
         sleep 0.6
     done
     running "the shots"
@@ -158,10 +142,10 @@ e2e_start_xvfb
 # A driver that does not exist, and ALSA with no device at all (an empty configuration), whatever
 # sound hardware the machine has.
 : >"$E2E_WORK/no-devices.conf"
-run=no-driver
+run="no-driver"
 start_game / "$game" SDL_AUDIODRIVER=nonexistent
 play
-run=no-alsa-device
+run="no-alsa-device"
 start_game / "$game" SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH="$E2E_WORK/no-devices.conf"
 play
 for run in no-driver no-alsa-device; do
@@ -186,7 +170,7 @@ head -c 5000 /dev/urandom >"$copy/snd/fire0.wav"
 head -c 5000 /dev/urandom >"$copy/snd/convert.wav"
 broken=(img/tree1.png img/npc.png img/tree2.png snd/death.wav snd/fire0.wav snd/convert.wav)
 
-run=broken-assets
+run="broken-assets"
 start_game / "$copy/$(basename "$game")"
 play
 for file in "${broken[@]}"; do

@@ -19,7 +19,7 @@ label=150x50+1+4
 summary=170x115+1+54
 middle=140x60+330+270
 
-phase() { e2e_log "--- $*"; }
+phase() { e2e_log "--- $* (at ${SECONDS} s)"; }
 running() { e2e_game_running || e2e_fail "the game ended by itself during: $1"; }
 
 # player_at FILE WHAT: PX PY = the player's top-left corner in that screenshot.
@@ -156,6 +156,8 @@ ink=$(sess_black "$ten" "$label")
 player_at "$ten" "running"
 
 phase "walking"
+# In a calm world: the first click may have fired an arrow into somebody beside the player.
+fresh_world 3-fresh
 moved=0
 for key_dir in "d 1 0" "s 0 1" "a -1 0" "w 0 -1"; do
     read -r key dx dy <<<"$key_dir"
@@ -197,25 +199,8 @@ running "the tall window"
 
 phase "conversion"
 e2e_resize "$wid" 800 600
-fresh_world 8-fresh
-sleep 0.3
-sess_snap 8-before
-before=$SESS_SHOT
-player_at "$before" "before the conversion"
-cx=$(awk -v x="$PX" 'BEGIN { print x + 3.5 }')
-cy=$(awk -v y="$PY" 'BEGIN { print y + 5.5 }')
-xdotool keydown --window "$wid" space
-sleep 0.25
-sess_snap 8-held
-held=$SESS_SHOT
-xdotool keyup --window "$wid" space
-sleep 0.3
-sess_snap 8-released
-released=$SESS_SHOT
-read -r on inner outer < <(sess_ring "$before" "$held" "$cx" "$cy" 50 36 64)
-read -r after _ _ < <(sess_ring "$before" "$released" "$cx" "$cy" 50 36 64)
-e2e_log "circle around ($cx,$cy): radius 50 changed in $on % of directions (36: $inner %, 64: $outer %);" \
-    "after the release $after %"
+sess_conversion 8-conversion
+read -r on inner outer after <<<"$SESS_CIRCLE"
 ((on >= 75)) || e2e_fail "no faint circle of radius 50 around the player while Space is held ($on %)"
 ((inner <= 35 && outer <= 35)) || e2e_fail "the change is not a thin circle (36: $inner %, 64: $outer %)"
 ((after <= 35)) || e2e_fail "the circle stays after Space is released ($after %)"
@@ -246,7 +231,7 @@ for gray in "${fades[@]}" "$final"; do
     ((gray * 100 > alive * 45 && gray * 100 < alive * 97)) && between=$((between + 1))
     previous=$gray
 done
-((${fades[0]} < alive)) || e2e_fail "the world does not darken after K (${fades[0]} of $alive)"
+((fades[0] < alive)) || e2e_fail "the world does not darken after K (${fades[0]} of $alive)"
 ((between > 0)) || e2e_fail "the fade does not deepen step by step (no value between full light and the end)"
 # 31 dead frames of 3 % black each leave 0.97^31, about 39 % of the light.
 ((final * 100 >= alive * 33 && final * 100 <= alive * 45)) ||
