@@ -141,7 +141,8 @@ read -r _ _ ax1 _ < <(colour_box "$(png 4-shot)" "$arrow_colour")
 flew() {
     local w x
     read -r w _ x _ < <(colour_box "$1" "$arrow_colour")
-    ((w == 0 || x != ax1)) # moved, or ended in someone
+    # Moved, ended in someone, or already clear of the shooter (a tree in the way stops it dead).
+    ((w == 0 || x != ax1 || (x - sx) * (x - sx) > 100))
 }
 poll 3 4-shot-later flew || e2e_fail "the arrow does not fly"
 e2e_log "arrow at x $ax1, then $(colour_box "$(png 4-shot-later)" "$arrow_colour")"
