@@ -132,4 +132,26 @@ TEST_F(WorldTest, TheWorldRunsThirtyOneFramesFromThePlayersDeathThenStandsStill)
     }
 }
 
+TEST_F(WorldTest, ARestartReleasesTheOldWorldEvenWhenPeopleTargetEachOther) {
+    startProgram();
+    click(400, 300);
+    frames(5);
+    std::vector<std::shared_ptr<NPC>> people;
+    for (const auto& npc : *Main::npcs) people.push_back(npc);
+    ASSERT_GE(people.size(), 2u);
+    // A hunter and its prey hold each other.
+    people[0]->target = people[1];
+    people[1]->target = people[0];
+    const std::weak_ptr<NPC> first = people[0];
+    const std::weak_ptr<NPC> second = people[1];
+    const std::weak_ptr<Player> oldPlayer = Main::players.at(0);
+    const std::weak_ptr<physics::Space> oldSpace = Main::space;
+    people.clear();
+    keyDown(82);
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(second.expired());
+    EXPECT_TRUE(oldPlayer.expired());
+    EXPECT_TRUE(oldSpace.expired());
+}
+
 }  // namespace

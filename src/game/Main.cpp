@@ -70,7 +70,14 @@ std::int32_t wrappingDifference(std::int32_t a, std::int32_t b) {
 
 }  // namespace
 
+// People may target each other (a hunter and its prey), so a world's objects can hold each other
+// in a ring; letting go of the world alone would leak such rings. Targets are cleared first.
+void Main::releaseWorld() {
+    if (npcs) npcs->forEach([](const std::shared_ptr<NPC>& npc) { npc->target = nullptr; });
+}
+
 void Main::initStatics() {
+    releaseWorld();
     m = nullptr;
     space = nullptr;
     players.clear();
@@ -149,6 +156,7 @@ std::shared_ptr<platform::TextField> Main::replaceHudLabel(const std::shared_ptr
 void Main::reset() {
     // An old player's conversion must not resolve against the world built here.
     if (!players.empty()) players.front()->detachConversion();
+    releaseWorld();
 
     tick = 0;
     graphics().clear();

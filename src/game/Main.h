@@ -62,6 +62,7 @@ public:
     static std::shared_ptr<platform::Sprite> startedOverlay;
 
 private:
+    static void releaseWorld();
     void addWalls(int width, int height);
     physics::Vec2 playerStart() const;
     void setUpLabel(platform::TextField& label, double x, double y, double width, const platform::TextFormat& format,

@@ -9,6 +9,7 @@
 #include "assets/Assets.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ErrorBox.h"
+#include "platform/Lib.h"
 #include "platform/Random.h"
 #include "startup/ApplicationMain.h"
 #include "startup/GameClasses.h"
@@ -67,6 +68,16 @@ void bootRuntime() {
     platform::Random::seedFromClockAndPid();
 }
 
+struct WorldRelease {
+    WorldRelease() = default;
+    WorldRelease(const WorldRelease&) = delete;
+    WorldRelease& operator=(const WorldRelease&) = delete;
+    ~WorldRelease() {
+        platform::Lib::shutdown();
+        initialiseStatics();
+    }
+};
+
 // What the box says for a thrown value that is not an exception.
 constexpr const char* unknownErrorText = "Unknown error";
 
@@ -85,6 +96,9 @@ void initialiseStatics() {
 
 int programEntry(const EntryHooks& hooks) {
     bootRuntime();
+    // However the program ends, the world goes before the process's own statics: its objects still
+    // reach the sound system on their way out.
+    const WorldRelease release;
     try {
         registerClasses();
         initialiseStatics();

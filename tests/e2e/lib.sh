@@ -85,10 +85,11 @@ e2e_start_game() {
 # e2e_game_running: true while the game process lives.
 e2e_game_running() { [ -n "$E2E_GAME_PID" ] && kill -0 "$E2E_GAME_PID" 2>/dev/null; }
 
-# e2e_wait_window TITLE [SECONDS]: E2E_WINDOW = the first window with exactly that title.
+# e2e_wait_window TITLE [SECONDS]: E2E_WINDOW = the first shown window with exactly that title. The
+# game maps its window only once the first frame is drawn; an unmapped one cannot be captured.
 e2e_wait_window() {
     local title=$1 seconds=${2:-10}
-    E2E_WINDOW=$(timeout "$seconds" xdotool search --sync --name "^${title}\$" 2>/dev/null | head -n 1)
+    E2E_WINDOW=$(timeout "$seconds" xdotool search --sync --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
     [ -n "$E2E_WINDOW" ] || e2e_fail "no window titled '$title' within ${seconds}s"
 }
 
@@ -116,7 +117,12 @@ e2e_resize() {
 # e2e_screenshot ID NAME: E2E_SHOT = the window's content saved as NAME.png.
 e2e_screenshot() {
     E2E_SHOT="$E2E_WORK/$2.png"
-    import -window "$1" "$E2E_SHOT" 2>/dev/null || e2e_fail "screenshot of window $1 failed"
+    local i
+    for i in 1 2 3 4 5; do
+        import -window "$1" "$E2E_SHOT" 2>/dev/null && break
+        [ "$i" = 5 ] && e2e_fail "screenshot of window $1 failed"
+        sleep 0.2
+    done
     if [ -n "${E2E_ARTIFACTS:-}" ]; then
         mkdir -p "$E2E_ARTIFACTS" && cp "$E2E_SHOT" "$E2E_ARTIFACTS/"
     fi

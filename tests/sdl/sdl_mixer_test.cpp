@@ -53,7 +53,7 @@ TEST_F(SdlMixer, LoadsEachFileOnceAndReportsAFileItCannotRead) {
     EXPECT_EQ(mixer->load(scratch.file("long.wav")), first);
     EXPECT_NE(mixer->load(scratch.file("short.wav")), first);
     EXPECT_EQ(mixer->load(scratch.file("missing.wav")), nullptr);
-    EXPECT_FALSE(mixer->lastError().empty());
+    EXPECT_NE(mixer->lastError().find("missing.wav"), std::string::npos) << mixer->lastError();
 }
 
 TEST_F(SdlMixer, PlaybackIdsAreNeverReused) {

@@ -23,7 +23,7 @@ Note note(std::string wave, double start, double length, double startHz, double 
     return n;
 }
 
-SoundSpec fire(const std::string& name, std::uint32_t seed, double fromHz, double toHz) {
+SoundRecipe fire(const std::string& name, std::uint32_t seed, double fromHz, double toHz) {
     Note twang = note("square", 0, 0.15, fromHz, toHz, 0.35);
     twang.noise = 0.35;
     twang.decayPower = 2;
@@ -62,20 +62,20 @@ void putText(std::vector<std::uint8_t>& out, const char* text) {
 
 }  // namespace
 
-std::vector<SoundSpec> soundSpecs() {
-    std::vector<SoundSpec> specs;
-    specs.push_back(fire("fire0", 11, 900, 300));
-    specs.push_back(fire("fire1", 12, 1040, 360));
-    specs.push_back(fire("fire2", 13, 780, 250));
+std::vector<SoundRecipe> soundSpecs() {
+    std::vector<SoundRecipe> recipes;
+    recipes.push_back(fire("fire0", 11, 900, 300));
+    recipes.push_back(fire("fire1", 12, 1040, 360));
+    recipes.push_back(fire("fire2", 13, 780, 250));
 
     Note fall = note("saw", 0, 0.4, 420, 70, 0.45);
     fall.vibratoHz = 14;
     fall.vibratoDepth = 0.08;
     fall.decayPower = 1.5;
-    specs.push_back({"death", 21, {fall}});
+    recipes.push_back({"death", 21, {fall}});
 
     // A rising major arpeggio that holds its last note.
-    SoundSpec complete{"complete", 31, {}};
+    SoundRecipe complete{"complete", 31, {}};
     const double steps[] = {523.25, 659.25, 783.99};
     for (int i = 0; i < 3; ++i) {
         Note n = note("square", 0.15 * i, 0.16, steps[i], steps[i], 0.28);
@@ -88,7 +88,7 @@ std::vector<SoundSpec> soundSpecs() {
     complete.notes.push_back(last);
     Note under = note("triangle", 0.45, 0.55, 523.25, 523.25, 0.25);
     complete.notes.push_back(under);
-    specs.push_back(complete);
+    recipes.push_back(complete);
 
     // A long rising warble: the conversion is decided when it ends.
     Note rise = note("sine", 0, 1.5, 220, 880, 0.45);
@@ -99,38 +99,38 @@ std::vector<SoundSpec> soundSpecs() {
     Note shimmer = note("triangle", 0, 1.5, 330, 1320, 0.15);
     shimmer.attack = 0.3;
     shimmer.decayPower = 0.3;
-    specs.push_back({"convert", 41, {rise, shimmer}});
+    recipes.push_back({"convert", 41, {rise, shimmer}});
 
     Note pingLow = note("sine", 0, 0.12, 1318.5, 1318.5, 0.45);
     Note pingHigh = note("sine", 0.1, 0.2, 1975.5, 1975.5, 0.45);
     pingHigh.decayPower = 2;
-    specs.push_back({"convert_success", 51, {pingLow, pingHigh}});
+    recipes.push_back({"convert_success", 51, {pingLow, pingHigh}});
 
     Note chime = note("triangle", 0, 0.5, 783.99, 783.99, 0.4);
     chime.decayPower = 2;
     Note chimeHigh = note("triangle", 0.08, 0.42, 1174.66, 1174.66, 0.3);
     chimeHigh.decayPower = 2;
-    specs.push_back({"convert_done", 61, {chime, chimeHigh}});
+    recipes.push_back({"convert_done", 61, {chime, chimeHigh}});
 
     Note buzz = note("square", 0, 0.25, 220, 110, 0.3);
     buzz.decayPower = 1.2;
-    specs.push_back({"convert_fail", 71, {buzz}});
-    return specs;
+    recipes.push_back({"convert_fail", 71, {buzz}});
+    return recipes;
 }
 
-const SoundSpec& soundSpec(const std::string& name) {
-    static const std::vector<SoundSpec> specs = soundSpecs();
-    for (const SoundSpec& spec : specs)
-        if (spec.name == name) return spec;
+const SoundRecipe& soundSpec(const std::string& name) {
+    static const std::vector<SoundRecipe> recipes = soundSpecs();
+    for (const SoundRecipe& recipe : recipes)
+        if (recipe.name == name) return recipe;
     throw std::invalid_argument("no sound named " + name);
 }
 
-std::vector<std::int16_t> render(const SoundSpec& spec) {
+std::vector<std::int16_t> render(const SoundRecipe& recipe) {
     double seconds = 0;
-    for (const Note& n : spec.notes) seconds = std::max(seconds, n.start + n.length);
+    for (const Note& n : recipe.notes) seconds = std::max(seconds, n.start + n.length);
     std::vector<double> mix(static_cast<std::size_t>(std::lround(seconds * sampleRate)), 0.0);
-    Noise noise(spec.seed);
-    for (const Note& n : spec.notes) {
+    Noise noise(recipe.seed);
+    for (const Note& n : recipe.notes) {
         const auto first = static_cast<std::size_t>(std::lround(n.start * sampleRate));
         const auto count = static_cast<std::size_t>(std::lround(n.length * sampleRate));
         double phase = 0;
@@ -189,13 +189,13 @@ std::vector<std::uint8_t> auFile(const std::vector<std::int16_t>& samples) {
     return out;
 }
 
-std::string parameterText(const SoundSpec& spec) {
-    std::string text = "# Tallowmarsh sound synthesiser parameters\nsound=" + spec.name +
-                       "\nsampleRate=" + std::to_string(sampleRate) + "\nseed=" + std::to_string(spec.seed) +
-                       "\nnotes=" + std::to_string(spec.notes.size()) + "\n";
+std::string parameterText(const SoundRecipe& recipe) {
+    std::string text = "# Tallowmarsh sound synthesiser parameters\nsound=" + recipe.name +
+                       "\nsampleRate=" + std::to_string(sampleRate) + "\nseed=" + std::to_string(recipe.seed) +
+                       "\nnotes=" + std::to_string(recipe.notes.size()) + "\n";
     char line[320];
-    for (std::size_t i = 0; i < spec.notes.size(); ++i) {
-        const Note& n = spec.notes[i];
+    for (std::size_t i = 0; i < recipe.notes.size(); ++i) {
+        const Note& n = recipe.notes[i];
         std::snprintf(line, sizeof line,
                       "note%zu=wave:%s start:%.3f length:%.3f startHz:%.2f endHz:%.2f attack:%.3f "
                       "decayPower:%.2f vibratoHz:%.2f vibratoDepth:%.3f noise:%.2f volume:%.2f\n",

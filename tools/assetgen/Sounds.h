@@ -22,22 +22,22 @@ struct Note {
     double volume = 0.5;
 };
 
-struct SoundSpec {
+struct SoundRecipe {
     std::string name;
     std::uint32_t seed = 1;
     std::vector<Note> notes;
 };
 
 // The game's effects, each by the name of its file under snd/ without ".wav".
-std::vector<SoundSpec> soundSpecs();
-const SoundSpec& soundSpec(const std::string& name);
+std::vector<SoundRecipe> soundSpecs();
+const SoundRecipe& soundSpec(const std::string& name);
 
-std::vector<std::int16_t> render(const SoundSpec& spec);
+std::vector<std::int16_t> render(const SoundRecipe& recipe);
 
 // Files of their kind: a RIFF WAVE (16-bit PCM, mono), a Sun audio file (big-endian 16-bit PCM)
 // and the synthesiser's own parameter text.
 std::vector<std::uint8_t> wavFile(const std::vector<std::int16_t>& samples);
 std::vector<std::uint8_t> auFile(const std::vector<std::int16_t>& samples);
-std::string parameterText(const SoundSpec& spec);
+std::string parameterText(const SoundRecipe& recipe);
 
 }  // namespace assetgen

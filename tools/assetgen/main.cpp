@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     }
 
     const fs::path snd = out / "snd";
-    for (const SoundSpec& spec : soundSpecs()) ok = writeBytes(snd / (spec.name + ".wav"), wavFile(render(spec))) && ok;
+    for (const SoundRecipe& recipe : soundSpecs()) ok = writeBytes(snd / (recipe.name + ".wav"), wavFile(render(recipe))) && ok;
 
     // The editor files keep the parameters each effect was made from.
     const std::pair<const char*, const char*> editorFiles[] = {{"complete.bfxrsound", "complete"},

@@ -60,7 +60,14 @@ MixerBackend::~MixerBackend() {
 
 std::shared_ptr<void> MixerBackend::load(const std::string& path) {
     if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    std::shared_ptr<Mix_Chunk> chunk(Mix_LoadWAV(path.c_str()), Releaser<Mix_FreeChunk>{});
+    // Opened here so that a missing file is reported as such: the mixer would only say that it
+    // got no stream.
+    SDL_RWops* const file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        lastError_ = SDL_GetError();
+        return nullptr;
+    }
+    std::shared_ptr<Mix_Chunk> chunk(Mix_LoadWAV_RW(file, 1), Releaser<Mix_FreeChunk>{});
     if (!chunk) {
         lastError_ = Mix_GetError();
         return nullptr;

@@ -1,0 +1,257 @@
+#!/usr/bin/env bash
+# One whole session with the real binary under Xvfb, checked on screenshots: the start screen, the
+# first click, walking, aimed shots at three window sizes (the stage stays top-left with black bars
+# and clicks land where the pointer is), a conversion with its faint circle, K with the summary and
+# the deepening fade, R with a fresh world, and closing the window with exit code 0.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+. "$here/lib_session.sh" || exit 1
+e2e_init "${1:-}"
+
+# Regions of the 800x600 stage: the world away from the heads-up labels, the age label ("10" or
+# "DEAD"), the summary lines below it, and the middle where the start screen says "click". The
+# labels' regions leave out the stage's top row and left column: once an NPC has searched a path
+# the world's pen has a faint black line style, which the death fade's rectangles take on, and 31
+# of them draw those edges nearly black.
+world=600x400+190+190
+label=150x50+1+4
+summary=170x115+1+54
+middle=140x60+330+270
+
+phase() { e2e_log "--- $* (at ${SECONDS} s)"; }
+running() { e2e_game_running || e2e_fail "the game ended by itself during: $1"; }
+
+# player_at FILE WHAT: PX PY = the player's top-left corner in that screenshot.
+player_at() {
+    local found
+    found=$(sess_player "$1")
+    [ -n "$found" ] || e2e_fail "$2: no player on the screen"
+    read -r PX PY <<<"$found"
+}
+
+# fresh_world NAME: R rebuilds the world; checks it is light, calm and shows the age "10" again.
+fresh_world() {
+    xdotool key --window "$wid" r
+    sleep 0.4
+    sess_snap "$1"
+    local shot=$SESS_SHOT gray ink arrows
+    gray=$(sess_gray "$shot" "$world")
+    ((gray * 100 >= light * 90)) || e2e_fail "$1: the world is dark after R ($gray, running was $light)"
+    ink=$(sess_black "$shot" "$summary")
+    ((ink < 50)) || e2e_fail "$1: the summary is still shown after R ($ink black pixels)"
+    ink=$(sess_black_diff "$ten" "$shot" "$label")
+    ((ink < 100)) || e2e_fail "$1: the age label does not show 10 after R ($ink pixels differ from the first 10)"
+    read -r arrows _ _ _ < <(sess_box "$shot" "" "${SESS_ARROW[@]}")
+    ((arrows == 0)) || e2e_fail "$1: an arrow of the old world is still shown"
+    player_at "$shot" "$1"
+    FRESH=$shot
+}
+
+# aimed_shot NAME SCALE: clicks 40 stage pixels beside the player in the window drawn at SCALE and
+# checks that the arrow leaves toward that point. The direction is picked so that a click read in
+# window pixels instead of stage pixels would send the arrow far off, among those with open ground
+# ahead. Each try starts in a fresh, calm world (R) with no other arrows about; a try in which
+# somebody walks into the arrow's way (a dead or an angry NPC appears) proves nothing and is
+# repeated.
+aimed_shot() {
+    local name=$1 scale=$2 try plan tx ty ox oy off hits aw ah ax ay angle
+    for try in 0 1 2 3; do
+        xdotool key --window "$wid" r
+        # The new player's first shot waits up to 50 frames.
+        sleep 1.2
+        sess_snap "$name-aim$try"
+        player_at "$SESS_SHOT" "$name"
+        hits=$(sess_count "$SESS_SHOT" "${SESS_HIT[@]}")
+        plan=$(sess_aim "$SESS_SHOT" "$PX" "$PY" "$scale")
+        if [ -z "$plan" ]; then
+            e2e_log "$name: nowhere open to shoot at around the player at ($PX,$PY); trying again"
+            continue
+        fi
+        read -r tx ty ox oy off <<<"$plan"
+        xdotool mousemove --window "$wid" "$tx" "$ty" click 1
+        sleep 0.25
+        sess_snap "$name-shot$try"
+        if (($(sess_count "$SESS_SHOT" "${SESS_HIT[@]}") > hits)); then
+            e2e_log "$name: the arrow hit somebody who walked into its way; trying again"
+            continue
+        fi
+        read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
+        ((aw > 0)) || e2e_fail "$name: no arrow after clicking window ($tx,$ty)"
+        # From where the arrow leaves (in window pixels) to the middle of the arrow.
+        angle=$(sess_angle "$ox" "$oy" \
+            "$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v s="$scale" 'BEGIN { print a + w / 2 - p - 3.5 * s }')" \
+            "$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v s="$scale" 'BEGIN { print a + h / 2 - p - 11 / 3 * s }')")
+        e2e_log "$name: clicked window ($tx,$ty), arrow at ($ax,$ay) ${aw}x$ah, $angle deg off the aim" \
+            "(a misread click would be $off deg off)"
+        ((angle <= 12)) || e2e_fail "$name: the arrow flies $angle degrees away from the clicked point"
+        return 0
+    done
+    e2e_fail "$name: no clean shot in four tries"
+}
+
+# letterboxed NAME W H BEFORE: resizes the window; the stage keeps its shape at the top left, black
+# bars fill the rest, and the trees (which never move) stand where they stood in the 800x600
+# screenshot BEFORE, scaled: the box around all their trunks scales with the stage.
+letterboxed() {
+    local name=$1 w=$2 h=$3 before=$4 scale sw sh bar edge box1 box2
+    e2e_resize "$wid" "$w" "$h"
+    sleep 0.4
+    sess_snap "$name"
+    read -r scale sw sh < <(awk -v w="$w" -v h="$h" 'BEGIN {
+        s = w / 800 < h / 600 ? w / 800 : h / 600; printf "%.6f %d %d\n", s, int(800 * s), int(600 * s) }')
+    if ((sw < w - 4)); then
+        bar=$(sess_gray "$SESS_SHOT" "$((w - sw - 3))x${h}+$((sw + 2))+0")
+        edge=$(sess_gray "$SESS_SHOT" "10x$((sh - 20))+$((sw - 12))+10")
+    else
+        bar=$(sess_gray "$SESS_SHOT" "${w}x$((h - sh - 3))+0+$((sh + 2))")
+        edge=$(sess_gray "$SESS_SHOT" "$((sw - 20))x10+10+$((sh - 12))")
+    fi
+    e2e_log "$name: ${w}x$h shows the stage at ${sw}x$sh (scale $scale); bar $bar, stage edge $edge"
+    ((bar == 0)) || e2e_fail "$name: the bar beside the stage is not black (mean $bar)"
+    ((edge > 100)) || e2e_fail "$name: the stage does not reach its scaled edge (mean $edge)"
+    box1=$(sess_box "$before" "" "${SESS_TRUNKS[@]}")
+    box2=$(sess_box "$SESS_SHOT" "" "${SESS_TRUNKS[@]}")
+    e2e_log "$name: trunks within $box1 at 800x600, $box2 now (w h x y)"
+    awk -v a="$box1" -v b="$box2" -v s="$scale" 'BEGIN {
+        split(a, p, " "); split(b, q, " ")
+        l = q[3] - p[3] * s; t = q[4] - p[4] * s
+        r = q[3] + q[1] - (p[3] + p[1]) * s; u = q[4] + q[2] - (p[4] + p[2]) * s
+        exit !(p[1] > 100 && l * l <= 9 && t * t <= 9 && r * r <= 9 && u * u <= 9) }' ||
+        e2e_fail "$name: the trees are not where the scale $scale puts them"
+    player_at "$SESS_SHOT" "$name"
+    SCALE=$scale
+}
+
+e2e_start_xvfb
+e2e_start_game
+e2e_wait_window Tallowmarsh 15
+wid=$E2E_WINDOW
+# At the screen's top-left corner the window can grow without leaving the screen, and screenshots
+# of it stay whole.
+xdotool windowmove --sync "$wid" 0 0 2>/dev/null || xdotool windowmove "$wid" 0 0
+xdotool windowfocus --sync "$wid" 2>/dev/null || true
+sleep 1
+running "start-up"
+
+phase "start screen"
+sess_snap 1-start
+start=$SESS_SHOT
+veiled=$(sess_gray "$start" "$world")
+white=$(sess_white "$start" "$middle")
+((white > 500)) || e2e_fail "no white 'click' at the middle of the start screen ($white white pixels)"
+
+phase "first click"
+xdotool mousemove --window "$wid" 795 5 click 1
+sleep 0.5
+sess_snap 2-running
+ten=$SESS_SHOT
+light=$(sess_gray "$ten" "$world")
+e2e_log "world brightness: $veiled under the start screen, $light running"
+((light > 150)) || e2e_fail "the world is still dark after the first click ($light)"
+((veiled * 100 >= light * 24 && veiled * 100 <= light * 36)) ||
+    e2e_fail "the start screen does not keep about 30 % of the light ($veiled of $light)"
+ink=$(sess_black "$ten" "$label")
+((ink > 300)) || e2e_fail "no age label at the top left ($ink black pixels)"
+player_at "$ten" "running"
+
+phase "walking"
+# In a calm world: the first click may have fired an arrow into somebody beside the player.
+fresh_world 3-fresh
+moved=0
+for key_dir in "d 1 0" "s 0 1" "a -1 0" "w 0 -1"; do
+    read -r key dx dy <<<"$key_dir"
+    player_at "$SESS_SHOT" "before $key"
+    bx=$PX by=$PY
+    xdotool keydown --window "$wid" "$key"
+    sleep 0.4
+    xdotool keyup --window "$wid" "$key"
+    sleep 0.3
+    sess_snap "3-walk-$key"
+    player_at "$SESS_SHOT" "after $key"
+    along=$(((PX - bx) * dx + (PY - by) * dy))
+    e2e_log "key $key: ($bx,$by) -> ($PX,$PY), $along px along"
+    ((along >= 15)) && moved=$((moved + 1))
+    ((moved >= 2)) && break
+done
+# A tree, a house or a wall may stand in one direction's way, not in two.
+((moved >= 2)) || e2e_fail "only $moved direction keys moved the player"
+running "walking"
+
+phase "a shot at 800x600"
+aimed_shot 4 1
+running "the shot"
+
+phase "restart in play"
+fresh_world 5-fresh
+
+phase "wide window"
+letterboxed 6-wide 1000 700 "$FRESH"
+aimed_shot 6-wide "$SCALE"
+running "the wide window"
+
+phase "tall window"
+e2e_resize "$wid" 800 600
+fresh_world 7-fresh
+letterboxed 7-tall 900 760 "$FRESH"
+aimed_shot 7-tall "$SCALE"
+running "the tall window"
+
+phase "conversion"
+e2e_resize "$wid" 800 600
+sess_conversion 8-conversion
+read -r on inner outer after <<<"$SESS_CIRCLE"
+((on >= 75)) || e2e_fail "no faint circle of radius 50 around the player while Space is held ($on %)"
+((inner <= 35 && outer <= 35)) || e2e_fail "the change is not a thin circle (36: $inner %, 64: $outer %)"
+((after <= 35)) || e2e_fail "the circle stays after Space is released ($after %)"
+running "the conversion"
+
+phase "K: death, fade and summary"
+# A calm world: the conversion may have enraged somebody, who would shoot the player first.
+fresh_world 9-alive
+alive=$(sess_gray "$FRESH" "$world")
+xdotool key --window "$wid" k
+fades=()
+for i in 0 1 2 3 4 5; do
+    sess_snap "9-fade$i"
+    fades+=("$(sess_gray "$SESS_SHOT" "$world")")
+done
+sleep 0.8
+sess_snap 9-dead
+dead=$SESS_SHOT
+final=$(sess_gray "$dead" "$world")
+sleep 0.5
+sess_snap 9-still
+still=$(sess_gray "$SESS_SHOT" "$world")
+e2e_log "fade: $alive, then ${fades[*]}, then $final and $still"
+previous=$alive
+between=0
+for gray in "${fades[@]}" "$final"; do
+    ((gray <= previous + 2)) || e2e_fail "the fade lightens again ($previous -> $gray)"
+    ((gray * 100 > alive * 45 && gray * 100 < alive * 97)) && between=$((between + 1))
+    previous=$gray
+done
+((fades[0] < alive)) || e2e_fail "the world does not darken after K (${fades[0]} of $alive)"
+((between > 0)) || e2e_fail "the fade does not deepen step by step (no value between full light and the end)"
+# 31 dead frames of 3 % black each leave 0.97^31, about 39 % of the light.
+((final * 100 >= alive * 33 && final * 100 <= alive * 45)) ||
+    e2e_fail "the final fade keeps $final of $alive, not about 39 %"
+((still >= final - 1 && still <= final + 1)) || e2e_fail "the fade goes on after 30 frames ($final -> $still)"
+word=$(sess_black "$dead" "$label")
+ten_ink=$(sess_black "$ten" "$label")
+lines=$(sess_black "$dead" "$summary")
+e2e_log "ink: age label $ten_ink -> $word, summary $lines"
+((word > ten_ink * 3 / 2)) || e2e_fail "the age label does not change to DEAD ($ten_ink -> $word black pixels)"
+((lines > 1000)) || e2e_fail "no summary lines below DEAD ($lines black pixels)"
+running "the death"
+
+phase "R after the end"
+fresh_world 10-fresh
+running "the last restart"
+
+phase "closing"
+e2e_close_window "$wid"
+e2e_wait_exit 5
+[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 5 s of the close request"
+[ "$E2E_EXIT" = 0 ] || e2e_fail "closing the window ended the game with exit code $E2E_EXIT"
+e2e_log "session: all checks passed"
