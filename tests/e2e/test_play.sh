@@ -130,7 +130,7 @@ tx=$((sx < 400 ? sx + 300 : sx - 300))
 fired=0
 for _ in $(seq 20); do
     xdotool mousemove --window "$wid" "$tx" "$sy" click 1
-    if poll 0 4-shot shows_arrow; then
+    if poll 1 4-shot shows_arrow; then
         fired=1
         break
     fi

@@ -113,6 +113,28 @@ TEST_F(SdlRenderer, ABitmapTurnsWithItsSprite) {
                          });
 }
 
+// An arrow in flight: a small bitmap turned by an odd angle keeps its halves in place.
+TEST_F(SdlRenderer, ABitmapTurnedByAnOddAngleKeepsItsTexels) {
+    auto bitmap = std::make_shared<platform::BitmapData>(8, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x) bitmap->pixels[y * 8 + x] = 0xFF000000 | (x < 4 ? kRed : kBlue);
+    auto sprite = addSprite(300, 300);
+    sprite->rotation = 30;
+    sprite->scaleX = sprite->scaleY = 3;
+    platform::Matrix matrix;
+    matrix.translate(-4, -1);
+    sprite->graphics().beginBitmapFill(bitmap, &matrix, false);
+    sprite->graphics().drawRect(-4, -1, 8, 2);
+    const auto pixels = draw();
+    // Texel x -2 and +2 on the axis, turned 30 degrees and scaled 3 times about (300, 300).
+    expectPixels(pixels, {
+                             {295, 297, kRed},
+                             {305, 303, kBlue},
+                             {300, 310, kWhite},
+                             {290, 300, kWhite},
+                         });
+}
+
 TEST_F(SdlRenderer, RotatesAndScalesWithEveryParent) {
     auto parent = addSprite(300, 300);
     parent->rotation = 90;  // clockwise on screen

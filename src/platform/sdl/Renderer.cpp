@@ -424,10 +424,43 @@ void Renderer::fillTextured(const std::vector<Point>& polygon, const TextureFill
             }
             if (upright)
                 emitFan(corners);
-            else
+            else if (!copyTurnedTile(piece, x0, y0, fill, texelsToScreen, tint))
                 emitCentredFan(corners);
         }
     }
+}
+
+// A whole tile turned and uniformly scaled (a flying arrow, a fallen person) is copied with the
+// renderer's own rotation: SDL's software triangle filler picks wrong texels from such small turned
+// textures. Returns false when the piece is not a whole tile or the turn is not a plain rotation.
+bool Renderer::copyTurnedTile(const std::vector<Point>& piece, double x0, double y0, const TextureFill& fill,
+                              const Matrix& texelsToScreen, SDL_Color tint) {
+    constexpr double eps = 1e-6;
+    const double w = fill.width;
+    const double h = fill.height;
+    if (piece.size() != 4) return false;
+    for (const Point& t : piece) {
+        const bool onCorner = (std::abs(t.x - x0) < eps || std::abs(t.x - (x0 + w)) < eps) &&
+                              (std::abs(t.y - y0) < eps || std::abs(t.y - (y0 + h)) < eps);
+        if (!onCorner) return false;
+    }
+    const Matrix& m = texelsToScreen;
+    if (std::abs(m.a - m.d) > eps || std::abs(m.b + m.c) > eps) return false;
+    const double scale = std::sqrt(m.a * m.a + m.b * m.b);
+    if (scale < eps) return false;
+    const Point centre = apply(m, Point{x0 + w / 2, y0 + h / 2});
+    const SDL_FRect dst{static_cast<float>(centre.x - w * scale / 2), static_cast<float>(centre.y - h * scale / 2),
+                        static_cast<float>(w * scale), static_cast<float>(h * scale)};
+    const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
+    flush();
+    SDL_SetTextureScaleMode(fill.texture, fill.scaleMode);
+    SDL_SetTextureBlendMode(fill.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(fill.texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(fill.texture, tint.a);
+    SDL_RenderCopyExF(renderer_, fill.texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    SDL_SetTextureColorMod(fill.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(fill.texture, 255);
+    return true;
 }
 
 // A segment is a quad of the line's thickness with square ends, so the corners of an outline

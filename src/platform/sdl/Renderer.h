@@ -75,6 +75,8 @@ private:
     void emitQuad(const Point (&corners)[4], SDL_Color color);
     void emitFan(const std::vector<SDL_Vertex>& polygon);
     void emitCentredFan(const std::vector<SDL_Vertex>& polygon);
+    bool copyTurnedTile(const std::vector<Point>& piece, double x0, double y0, const TextureFill& fill,
+                        const platform::Matrix& texelsToScreen, SDL_Color tint);
 
     SDL_Texture* textureFor(const platform::BitmapData& bitmap);
     Label* labelFor(const platform::TextField& field, int pixelSize);
