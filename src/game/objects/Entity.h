@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <utility>
 
 #include "platform/BitmapData.h"
+#include "platform/DisplayObjectContainer.h"
 #include "platform/Sprite.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BodyTags.h"
@@ -26,6 +28,14 @@ public:
     }
 
 protected:
+    // The common create(): constructs T and adds it on top of the container's children.
+    template <class T, class... Args>
+    static std::shared_ptr<T> makeIn(platform::DisplayObjectContainer& container, Args&&... args) {
+        auto object = std::make_shared<T>(std::forward<Args>(args)...);
+        container.addChild(object);
+        return object;
+    }
+
     // Trees and buildings change size by replacing their body: the old one leaves the world, a new
     // fixed one of a single frictionless rectangle (body coordinates) at `origin`, carrying `tags`,
     // joins it, and the picture is drawn anew over the same rectangle, anchored at the sprite's

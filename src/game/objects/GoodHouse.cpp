@@ -7,9 +7,7 @@
 namespace tallowmarsh {
 
 std::shared_ptr<GoodHouse> GoodHouse::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
-    auto house = std::make_shared<GoodHouse>(pos);
-    parent.addChild(house);
-    return house;
+    return makeIn<GoodHouse>(parent, pos);
 }
 
 GoodHouse::GoodHouse(const physics::Vec2& site) : Building(site, Assets::getBitmapData("img/house.png")) {

@@ -19,9 +19,7 @@ constexpr int exclaimFrames = 120;
 }  // namespace
 
 std::shared_ptr<NPC> NPC::create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
-    auto npc = std::make_shared<NPC>(pos);
-    container.addChild(npc);
-    return npc;
+    return makeIn<NPC>(container, pos);
 }
 
 NPC::NPC(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.png")) {

@@ -24,9 +24,7 @@ constexpr int shotCooldown = 30;
 }  // namespace
 
 std::shared_ptr<Player> Player::create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
-    auto player = std::make_shared<Player>(pos);
-    container.addChild(player);
-    return player;
+    return makeIn<Player>(container, pos);
 }
 
 Player::Player(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/player.png")) {

@@ -12,9 +12,7 @@ constexpr int ageCostPerLog = 200;
 }  // namespace
 
 std::shared_ptr<Temple> Temple::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
-    auto temple = std::make_shared<Temple>(pos);
-    parent.addChild(temple);
-    return temple;
+    return makeIn<Temple>(parent, pos);
 }
 
 Temple::Temple(const physics::Vec2& site) : Building(site) {

@@ -9,9 +9,7 @@
 namespace tallowmarsh {
 
 std::shared_ptr<Tree> Tree::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
-    auto tree = std::make_shared<Tree>(pos);
-    parent.addChild(tree);
-    return tree;
+    return makeIn<Tree>(parent, pos);
 }
 
 namespace {
