@@ -72,6 +72,41 @@ TEST(PathStepTest, CostsAndDistances) {
     EXPECT_DOUBLE_EQ(start->distTo({103.5, 105}), 0.5);
 }
 
+// The base operations reach each other through the table of virtual operations: a step measured
+// on city blocks, or placed elsewhere than its grid point, costs what its own measures say.
+TEST(PathStepTest, OperationsDispatchToADerivedStep) {
+    struct CityBlockStep : PathStep {
+        using PathStep::PathStep;
+        double distTo(const physics::Vec2& v) const override { return std::abs(v.x - x) + std::abs(v.y - y); }
+    };
+    struct ShiftedStep : PathStep {
+        using PathStep::PathStep;
+        physics::Vec2 vec2() const override { return {x + 100.0, static_cast<double>(y)}; }
+    };
+    struct FlatCostStep : PathStep {
+        using PathStep::PathStep;
+        double costWithParent(const PathStep& p) const override { return p.cost + 7; }
+    };
+
+    auto start = std::make_shared<PathStep>(0, 0, nullptr);
+    auto shiftedStart = std::make_shared<ShiftedStep>(0, 0, nullptr);
+    struct Case {
+        std::shared_ptr<PathStep> step;
+        double cost;
+    };
+    const Case cases[] = {
+        {std::make_shared<CityBlockStep>(10, 10, start), 21.0},   // 1 + 10 + 10 instead of 1 + 14.14
+        {std::make_shared<PathStep>(10, 0, shiftedStart), 91.0},  // the parent's own vec2: 1 + 90
+        {std::make_shared<FlatCostStep>(10, 10, start), 8.0},
+        {std::make_shared<PathStep>(10, 10, start), 1.0 + diagonal},
+    };
+    for (const auto& c : cases) {
+        PathStep& step = *c.step;
+        step.updateCost();
+        EXPECT_DOUBLE_EQ(step.cost, c.cost) << step.x << "," << step.y;
+    }
+}
+
 class PathSearchTest : public testsupport::NpcWorld {};
 
 // A goal within 10 pixels of the start (10 exactly included) needs no expansion at all.

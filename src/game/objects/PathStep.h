@@ -15,10 +15,18 @@ public:
     int y;
     int x;
 
-    physics::Vec2 vec2() const { return {static_cast<double>(x), static_cast<double>(y)}; }
-    double distTo(const physics::Vec2& v) const;
-    double costWithParent(const PathStep& p) const;
-    void updateCost();
+    // The four operations may be replaced by a derived step; their declaration order is their slot
+    // order in the table of virtual operations, and the destructor comes after them.
+    virtual physics::Vec2 vec2() const { return {static_cast<double>(x), static_cast<double>(y)}; }
+    virtual double distTo(const physics::Vec2& v) const;
+    virtual double costWithParent(const PathStep& p) const;
+    virtual void updateCost();
+
+    virtual ~PathStep() = default;
+    PathStep(const PathStep&) = default;
+    PathStep& operator=(const PathStep&) = default;
+    PathStep(PathStep&&) = default;
+    PathStep& operator=(PathStep&&) = default;
 };
 
 }  // namespace tallowmarsh
