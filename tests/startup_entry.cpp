@@ -70,6 +70,45 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The platform installs its own box first and may then fail to load one of its libraries: the
+// failure is caught like any other, and its text goes to the box it installed.
+TEST_F(ProgramEntryTest, PlatformThatCannotStartShowsTheBoxAndGivesOne) {
+    std::vector<Report> platformBox;
+    tallowmarsh::EntryHooks hooks;
+    hooks.installPlatform = [&] {
+        platform::ErrorBox::setReporter([&](const std::string& caption, const std::string& text) {
+            platformBox.push_back({caption, text});
+        });
+        throw std::runtime_error("Could not load the font library");
+    };
+    hooks.extraStaticInitialisers.push_back([this] { registerCountingMain(); });
+    EXPECT_EQ(tallowmarsh::programEntry(hooks), 1);
+    ASSERT_EQ(platformBox.size(), 1u);
+    EXPECT_EQ(platformBox[0].caption, "Error");
+    EXPECT_EQ(platformBox[0].text, "Could not load the font library");
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(backend->runs, 0);
+    EXPECT_EQ(mainCalls, 0);
+}
+
+TEST_F(ProgramEntryTest, PlatformIsUpBeforeTheClassesAndTheGame) {
+    bool platformUp = false;
+    bool upAtRegistration = false;
+    tallowmarsh::EntryHooks hooks;
+    hooks.installPlatform = [&] {
+        EXPECT_EQ(platform::ClassRegistry::find("ApplicationMain"), nullptr);
+        platformUp = true;
+    };
+    hooks.extraStaticInitialisers.push_back([&] {
+        upAtRegistration = platformUp;
+        registerCountingMain();
+    });
+    EXPECT_EQ(tallowmarsh::programEntry(hooks), 0);
+    EXPECT_TRUE(upAtRegistration);
+    EXPECT_EQ(mainCalls, 1);
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(ProgramEntryTest, FailureInTheGameTravelsBackToTheBox) {
     tallowmarsh::EntryHooks hooks;
     hooks.extraStaticInitialisers.push_back(

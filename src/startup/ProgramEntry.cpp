@@ -100,6 +100,7 @@ int programEntry(const EntryHooks& hooks) {
     // reach the sound system on their way out.
     const WorldRelease release;
     try {
+        if (hooks.installPlatform) hooks.installPlatform();
         registerClasses();
         initialiseStatics();
         for (const auto& initialiser : hooks.extraStaticInitialisers) initialiser();

@@ -5,6 +5,10 @@
 namespace tallowmarsh {
 
 struct EntryHooks {
+    // Brings up the media platform (windowing, image library, fonts, mixer, the error box). It runs
+    // first inside the catch-all: a part of the platform that cannot be loaded ends in the "Error"
+    // box like any other failure of the start-up, through the box it may already have installed.
+    std::function<void()> installPlatform;
     // Run inside the catch-all before ApplicationMain::main, after the classes' own statics.
     std::vector<std::function<void()>> extraStaticInitialisers;
 };

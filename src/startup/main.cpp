@@ -4,8 +4,9 @@
 #include "startup/ProgramEntry.h"
 
 int main(int, char**) {
-    tallowmarsh::installSdlPlatform();
-    const int exitCode = tallowmarsh::programEntry();
+    tallowmarsh::EntryHooks hooks;
+    hooks.installPlatform = &tallowmarsh::installSdlPlatform;
+    const int exitCode = tallowmarsh::programEntry(hooks);
     // Close the mixer while the process is still whole, not during static destruction.
     platform::Audio::setBackend(nullptr);
     return exitCode;
