@@ -34,6 +34,14 @@ Point apply(const Matrix& m, Point p) {
     return out;
 }
 
+// SDL's software renderer blits an upright textured rectangle at a position and size each cut to
+// whole pixels, so two tiles that meet at a fractional position leave the pixel column or row
+// between them uncovered. With every corner on a whole output pixel, tiles that share an edge meet
+// exactly on any renderer, and the repeating fill is drawn as one surface.
+Point onWholePixels(Point p) {
+    return {std::round(p.x), std::round(p.y)};
+}
+
 double determinant(const Matrix& m) {
     return m.a * m.d - m.b * m.c;
 }
@@ -417,7 +425,7 @@ void Renderer::fillTextured(const std::vector<Point>& polygon, const TextureFill
             std::vector<SDL_Vertex>& corners = pieceCorners_;
             corners.clear();
             for (const Point& t : piece) {
-                const Point s = apply(texelsToScreen, t);
+                const Point s = upright ? onWholePixels(apply(texelsToScreen, t)) : apply(texelsToScreen, t);
                 corners.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)},
                                              tint,
                                              {static_cast<float>((t.x - x0) / w), static_cast<float>((t.y - y0) / h)}});
