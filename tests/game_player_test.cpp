@@ -194,6 +194,25 @@ TEST_F(PlayerTest, TouchingAnUnfinishedBuildingWithALogDeliversIt) {
     EXPECT_EQ(player->age, 1001);  // a house costs no age
 }
 
+// Other people's logs raise a house into a player who has long stood still on top of its site.
+TEST_F(PlayerTest, APlayerStandingStillDeliversToAHouseRisingIntoIt) {
+    auto house = addGoodHouse(Vec2(200, 200));  // the foundation fills rows 210 to 215
+    auto builder = addNPC(Vec2(500, 500));
+    auto player = addPlayer(Vec2(204, 198));  // 1 px above the foundation
+    player->getLog();
+    for (int frame = 0; frame < 60; ++frame) {
+        step();
+        player->update();
+    }
+    ASSERT_TRUE(player->hasLog);
+    house->construct(builder.get());
+    house->construct(builder.get());  // now up to row 208: 1 px into the player's feet
+    step();
+    player->update();
+    EXPECT_FALSE(player->hasLog);
+    EXPECT_DOUBLE_EQ(house->complete, 0.4);  // the foundation, two logs and the delivered one
+}
+
 TEST_F(PlayerTest, AFinishedBuildingLeavesTheLogWithThePlayer) {
     auto house = addGoodHouse(Vec2(200, 200));
     house->complete = 1.0;

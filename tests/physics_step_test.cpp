@@ -130,6 +130,27 @@ TEST(PhysicsStep, MaterialsChangedInTheSpaceTakeEffect) {
     EXPECT_NEAR(p->velocity().y, 100 * std::pow(kDragPerStep, 20), 1e-3);
 }
 
+// However long a person has stood still, a fixed body that joins the world across its side meets
+// it at the next step and pushes it out.
+TEST(PhysicsStep, APersonStillForAnyTimeMeetsATreeJoiningIntoItsSide) {
+    for (const int stillSteps : {0, 20, 40, 60, 120}) {
+        SCOPED_TRACE(stillSteps);
+        Space space;
+        const PersonGroups groups;
+        auto p = person(space, Vec2(100, 100), groups);
+        steps(space, stillSteps);
+        ASSERT_EQ(p->position(), Vec2(100, 100));
+        auto t = tree(space, Vec2(106, 95));  // 1 px into the person's right side
+        stepOnce(space);
+        EXPECT_TRUE(contains(p->interactingBodies(), t));
+        steps(space, 30);
+        // Box2D leaves shapes overlapping by up to its linear slop (0.005 m, a tenth of a pixel).
+        EXPECT_LE(p->position().x + 7, 106.1);
+        EXPECT_LT(p->position().x, 99.5);
+        EXPECT_NEAR(p->position().y, 100, 1e-3);
+    }
+}
+
 enum class Obstacle { Person, Arrow, Wall };
 
 TEST(PhysicsStep, BulletsNeverPassThroughWhatTheyMeet) {

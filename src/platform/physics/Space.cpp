@@ -50,6 +50,10 @@ void MeanRestitution::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifo
 Space::Impl::Impl(const Vec2& gravity) : world(std::make_unique<b2World>(toMetres(gravity))) {
     world->SetContactFilter(&filter);
     world->SetContactListener(&restitution);
+    // A sleeping body would never meet a fixed body that joins across it: Box2D updates a contact
+    // only while one of its bodies is awake, and a fixed body never is. Without sleeping, every
+    // contact is found however long a body has rested; the world is small enough not to miss it.
+    world->SetAllowSleeping(false);
 }
 
 // Bodies may outlive their space (a dropped world's objects can still be referenced): each one
