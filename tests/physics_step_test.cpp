@@ -151,6 +151,46 @@ TEST(PhysicsStep, APersonStillForAnyTimeMeetsATreeJoiningIntoItsSide) {
     }
 }
 
+// A box pressed onto a floor of the default material (static friction 2, dynamic 1, mixed with its
+// own alike) by a steady push, then pushed sideways by a multiple of that push, every step. Below
+// twice the pressing push it stays put; above, it breaks away and then gains speed at the rate the
+// dynamic friction leaves.
+TEST(PhysicsStep, StaticFrictionHoldsABoxUntilItsMixIsOvercomeThenDynamicFrictionActs) {
+    struct Case {
+        double sideways;  // multiple of the pressing push
+        bool slides;
+    };
+    const Case cases[] = {{0.5, false}, {1.5, false}, {1.95, false}, {2.1, true}, {2.5, true}, {4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sideways);
+        Space space;
+        const auto floor = staticRect(space, 0, 200, 2000, 50, Material());
+        auto box = std::make_shared<Body>();
+        box->addShape(std::make_shared<Polygon>(Polygon::rect(0, 0, 7, 11)));
+        box->setPosition(Vec2(100, 189));
+        box->setAllowRotation(false);
+        box->setSpace(&space);
+        const double press = box->mass() * 10;  // 10 px/s into the floor each step
+        const auto push = [&](double sideways) {
+            box->applyImpulse(Vec2(sideways * press, press));
+            stepOnce(space);
+        };
+        for (int i = 0; i < 10; ++i) push(0);
+        const double x0 = box->position().x;
+        for (int i = 0; i < 20; ++i) push(c.sideways);
+        if (!c.slides) {
+            EXPECT_NEAR(box->position().x, x0, 0.01);
+            EXPECT_NEAR(box->velocity().x, 0, 0.1);
+            continue;
+        }
+        // Sliding, each step adds the push less the dynamic friction: (sideways - 1) x 10 px/s.
+        const double v0 = box->velocity().x;
+        for (int i = 0; i < 20; ++i) push(c.sideways);
+        EXPECT_NEAR((box->velocity().x - v0) / 20, (c.sideways - 1) * 10, 0.05 * (c.sideways - 1) * 10);
+        EXPECT_NEAR(box->position().y, 189, 0.5);  // still on the floor, within its collision skin
+    }
+}
+
 enum class Obstacle { Person, Arrow, Wall };
 
 TEST(PhysicsStep, BulletsNeverPassThroughWhatTheyMeet) {

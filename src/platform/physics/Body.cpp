@@ -75,8 +75,9 @@ b2Fixture* Body::Impl::createFixture(const Polygon& shape) {
     b2FixtureDef def;
     def.shape = &polygon;
     def.density = static_cast<float>(shape.material.density * kDensityScale);
-    def.friction = static_cast<float>(shape.material.dynamicFriction);
-    def.restitution = static_cast<float>(shape.material.elasticity);  // mixed by MeanRestitution
+    def.friction = static_cast<float>(shape.material.dynamicFriction);  // mixed by MaterialMixing
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&shape);
+    def.restitution = static_cast<float>(shape.material.elasticity);  // mixed by MaterialMixing
     def.restitutionThreshold = kRestitutionThreshold;
     return engineBody->CreateFixture(&def);
 }
@@ -229,8 +230,8 @@ void Body::setShapeMaterials(const Material& material) {
         fixture->SetRestitution(static_cast<float>(material.elasticity));
     }
     b.engineBody->ResetMassData();
-    // Contacts fix their friction when they are made.
-    for (b2ContactEdge* edge = b.engineBody->GetContactList(); edge; edge = edge->next) edge->contact->ResetFriction();
+    // Contacts keep their friction until it is set again.
+    for (b2ContactEdge* edge = b.engineBody->GetContactList(); edge; edge = edge->next) mixFriction(*edge->contact);
     b.recordImages();
 }
 

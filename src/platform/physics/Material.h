@@ -2,6 +2,10 @@
 
 namespace physics {
 
+// Frictions mix between two shapes as sqrt(a * b); elasticities by their mean, clamped to 0..1.
+// Rolling friction resists a round shape rolling along another. Every shape here is a polygon, which
+// slides or pivots on a corner but never rolls, and persons cannot turn at all, so it is kept with
+// the material and not given to Box2D.
 struct Material {
     double elasticity = 0;
     double dynamicFriction = 1;

@@ -83,11 +83,18 @@ public:
 };
 
 // Box2D mixes restitution as the larger of the two; the game bounces by their mean, clamped to 0..1.
-// Friction already mixes as sqrt(a * b).
-class MeanRestitution final : public b2ContactListener {
+// Box2D knows one friction per contact; the game's shapes have a static and a dynamic one, each
+// mixed as sqrt(a * b). A contact holds the static mix while its shapes do not slide along each
+// other and the dynamic mix once they do: judged when the shapes first touch and again after every
+// step, for the next one. Box2D keeps a contact's friction until it is set again.
+class MaterialMixing final : public b2ContactListener {
 public:
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+    void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
 };
+
+// Gives a contact the friction mix for how its shapes move along each other now.
+void mixFriction(b2Contact& contact);
 
 struct Space::Impl {
     explicit Impl(const Vec2& gravity);
@@ -96,7 +103,7 @@ struct Space::Impl {
     Impl& operator=(const Impl&) = delete;
 
     GroupFilter filter;
-    MeanRestitution restitution;
+    MaterialMixing mixing;
     std::unique_ptr<b2World> world;  // declared after the callbacks it points to
     std::uint64_t queryStamp = 0;  // the last box query's mark; bodies start at 0
 };

@@ -42,14 +42,55 @@ bool GroupFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
     return !(common && common->ignore);
 }
 
-void MeanRestitution::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
+namespace {
+
+// Slower than this (0.1 px/s: under a pixel in ten seconds) the shapes of a contact do not slide.
+constexpr float kSlideSpeed = 0.005f;
+
+const Material& materialOf(b2Fixture& fixture) {
+    return reinterpret_cast<const Polygon*>(fixture.GetUserData().pointer)->material;
+}
+
+// The fastest that a contact's shapes move along each other at one of its points.
+float slideSpeed(const b2Contact& contact) {
+    const int32 count = contact.GetManifold()->pointCount;
+    if (count == 0) return 0;
+    b2WorldManifold world;
+    contact.GetWorldManifold(&world);
+    const b2Body& a = *contact.GetFixtureA()->GetBody();
+    const b2Body& b = *contact.GetFixtureB()->GetBody();
+    const b2Vec2 tangent = b2Cross(world.normal, 1.0f);
+    float fastest = 0;
+    for (int32 i = 0; i < count; ++i) {
+        const b2Vec2 relative =
+            b.GetLinearVelocityFromWorldPoint(world.points[i]) - a.GetLinearVelocityFromWorldPoint(world.points[i]);
+        fastest = std::max(fastest, std::abs(b2Dot(relative, tangent)));
+    }
+    return fastest;
+}
+
+}  // namespace
+
+void mixFriction(b2Contact& contact) {
+    const Material& a = materialOf(*contact.GetFixtureA());
+    const Material& b = materialOf(*contact.GetFixtureB());
+    const bool sliding = slideSpeed(contact) > kSlideSpeed;
+    const double mix = sliding ? std::sqrt(a.dynamicFriction * b.dynamicFriction)
+                               : std::sqrt(a.staticFriction * b.staticFriction);
+    contact.SetFriction(static_cast<float>(mix));
+}
+
+void MaterialMixing::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
     const float mean = 0.5f * (contact->GetFixtureA()->GetRestitution() + contact->GetFixtureB()->GetRestitution());
     contact->SetRestitution(std::clamp(mean, 0.0f, 1.0f));
+    if (oldManifold->pointCount == 0) mixFriction(*contact);  // the shapes touch from this step on
 }
+
+void MaterialMixing::PostSolve(b2Contact* contact, const b2ContactImpulse* /*impulse*/) { mixFriction(*contact); }
 
 Space::Impl::Impl(const Vec2& gravity) : world(std::make_unique<b2World>(toMetres(gravity))) {
     world->SetContactFilter(&filter);
-    world->SetContactListener(&restitution);
+    world->SetContactListener(&mixing);
     // A sleeping body would never meet a fixed body that joins across it: Box2D updates a contact
     // only while one of its bodies is awake, and a fixed body never is. Without sleeping, every
     // contact is found however long a body has rested; the world is small enough not to miss it.
