@@ -55,24 +55,37 @@ TEST(Sound, LoadsThroughTheBackendOnceAndPlaysEachTimeOnANewChannel) {
 
 TEST(Sound, AFileThatCannotBeLoadedGivesOneLineAndSilence) {
     struct Case {
+        std::string path;
         std::string reason;
         std::string line;
     };
     const Case cases[] = {
-        {"", "Cannot load sound snd/x.wav\n"},
-        {"Unrecognized audio format", "Cannot load sound snd/x.wav: Unrecognized audio format\n"},
+        {"snd/x.wav", "", "Cannot load sound snd/x.wav\n"},
+        {"snd/y.wav", "not a WAV sound", "Cannot load sound snd/y.wav: not a WAV sound\n"},
     };
     for (const auto& c : cases) {
         testsupport::AudioScope scope;
-        scope.audio->failPaths.insert("snd/x.wav");
+        scope.audio->failPaths.insert(c.path);
         scope.audio->failReason = c.reason;
         testing::internal::CaptureStderr();
-        Sound sound(URLRequest("snd/x.wav"));
+        Sound sound(URLRequest(c.path));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
         EXPECT_FALSE(sound.loaded());
         EXPECT_EQ(sound.play(), nullptr);
         EXPECT_TRUE(scope.audio->plays.empty());
     }
+}
+
+// The game makes a new Sound for every shot: a broken file must not be named at every one.
+TEST(Sound, AFileThatCannotBeLoadedIsNamedOnceHoweverOftenItIsAskedFor) {
+    testsupport::AudioScope scope;
+    scope.audio->failPaths = {"snd/broken-a.wav", "snd/broken-b.wav"};
+    scope.audio->failReason = "not found";
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) const Sound sound(URLRequest(i % 2 ? "snd/broken-b.wav" : "snd/broken-a.wav"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot load sound snd/broken-a.wav: not found\nCannot load sound snd/broken-b.wav: not found\n");
+    EXPECT_EQ(scope.audio->loads.size(), 5u);
 }
 
 TEST(Sound, NoChannelWhenTheBackendPlaysNothing) {

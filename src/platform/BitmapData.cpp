@@ -1,8 +1,8 @@
 #include "platform/BitmapData.h"
 
-#include <iostream>
 #include <utility>
 
+#include "platform/AssetFile.h"
 #include "platform/AssetPath.h"
 
 namespace platform {
@@ -36,7 +36,7 @@ std::shared_ptr<BitmapData> BitmapData::load(const std::string& resourceName) {
         return bitmap;
     }
     *bitmap = BitmapData{};
-    std::cerr << "Cannot load image " << path << (reason.empty() ? "" : ": " + reason) << std::endl;
+    AssetFile::reportOnce(path, "Cannot load image " + path + (reason.empty() ? "" : ": " + reason));
     return bitmap;
 }
 

@@ -24,8 +24,9 @@ public:
     std::uint32_t getPixel32(int x, int y) const;
 
     // Always returns a new object. The resource name is resolved with AssetPath. A file that cannot
-    // be read gives an empty (0 x 0) bitmap and one line on standard error naming the path. With no
-    // loader installed (a headless run that never decodes) the bitmap is empty and nothing is said.
+    // be read gives an empty (0 x 0) bitmap and, the first time for that file, one line on standard
+    // error naming the path and the reason. With no loader installed (a headless run that never
+    // decodes) the bitmap is empty and nothing is said.
     static std::shared_ptr<BitmapData> load(const std::string& resourceName);
 
     // Decoding needs an image library, which only the SDL back end links; tests install fakes.

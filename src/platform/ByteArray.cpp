@@ -1,15 +1,19 @@
 #include "platform/ByteArray.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
+#include <utility>
 
+#include "platform/AssetFile.h"
 #include "platform/AssetPath.h"
 
 namespace platform {
+
+namespace {
+
+// The files read whole are the sound editor's small project files.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+
+}  // namespace
 
 std::string ByteArray::readUTFBytes(std::size_t count) {
     const std::size_t start = std::min(position, data.size());
@@ -23,14 +27,12 @@ std::string ByteArray::readUTFBytes(std::size_t count) {
 std::shared_ptr<ByteArray> ByteArray::readFile(const std::string& resourceName) {
     auto bytes = std::make_shared<ByteArray>();
     const std::string path = AssetPath::resolve(resourceName);
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        std::cerr << "Cannot read file " << path << ": " << (error ? std::strerror(error) : "cannot open") << std::endl;
+    auto file = AssetFile::read(path, kMaxFileBytes);
+    if (!file.ok()) {
+        AssetFile::reportOnce(path, "Cannot read file " + path + ": " + file.error);
         return bytes;
     }
-    bytes->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    bytes->data = std::move(file.bytes);
     return bytes;
 }
 

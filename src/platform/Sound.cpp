@@ -1,7 +1,6 @@
 #include "platform/Sound.h"
 
-#include <iostream>
-
+#include "platform/AssetFile.h"
 #include "platform/AssetPath.h"
 #include "platform/Audio.h"
 
@@ -15,7 +14,7 @@ Sound::Sound(const URLRequest& request, const void* /*loaderContext*/, bool forc
     clip_ = backend->load(path);
     if (clip_) return;
     const std::string reason = backend->lastError();
-    std::cerr << "Cannot load sound " << path << (reason.empty() ? "" : ": " + reason) << std::endl;
+    AssetFile::reportOnce(path, "Cannot load sound " + path + (reason.empty() ? "" : ": " + reason));
 }
 
 std::shared_ptr<SoundChannel> Sound::play() {

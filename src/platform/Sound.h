@@ -8,7 +8,8 @@
 namespace platform {
 
 // A sound effect loaded from a file when it is made. A file that cannot be read gives a silent
-// sound and one line on standard error naming the path.
+// sound and, the first time for that file, one line on standard error naming the path and the
+// reason.
 class Sound {
 public:
     explicit Sound(const URLRequest& request, const void* loaderContext = nullptr, bool forcePlayAsMusic = false);

@@ -53,7 +53,11 @@ TEST_F(SdlMixer, LoadsEachFileOnceAndReportsAFileItCannotRead) {
     EXPECT_EQ(mixer->load(scratch.file("long.wav")), first);
     EXPECT_NE(mixer->load(scratch.file("short.wav")), first);
     EXPECT_EQ(mixer->load(scratch.file("missing.wav")), nullptr);
-    EXPECT_NE(mixer->lastError().find("missing.wav"), std::string::npos) << mixer->lastError();
+    EXPECT_EQ(mixer->lastError(), "not found");
+    // A file refused once stays refused, with its reason, though it appears later.
+    sdltest::writeWav(scratch.file("missing.wav"), 60);
+    EXPECT_EQ(mixer->load(scratch.file("missing.wav")), nullptr);
+    EXPECT_EQ(mixer->lastError(), "not found");
 }
 
 TEST_F(SdlMixer, PlaybackIdsAreNeverReused) {

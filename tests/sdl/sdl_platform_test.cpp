@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "platform/BitmapData.h"
@@ -36,13 +37,27 @@ TEST(SdlImageLoader, DecodesAPngIntoArgbPixelsRowByRow) {
 
 TEST(SdlImageLoader, AFileItCannotReadGivesFalseAndAReason) {
     const sdltest::ScratchDir scratch;
-    for (const std::string name : {"missing.png", "not-an-image.png"}) {
+    sdltest::writeWav(scratch.file("a-sound.png"), 10);
+    const tallowmarsh::sdl::SurfaceHandle surface(
+        SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    ASSERT_EQ(SDL_SaveBMP(surface.get(), scratch.file("a-bmp.png").c_str()), 0);  // decodable, but not a PNG
+    std::ofstream(scratch.file("cut-short.png"), std::ios::binary)
+        .write("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x02\0\0\0\x02\x08\x06", 26);
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.png", "not found"},
+        {"a-sound.png", "not a PNG image"},
+        {"a-bmp.png", "not a PNG image"},
+        {"cut-short.png", ""},  // the decoder's own words
+    };
+    for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
-        if (name == "not-an-image.png") sdltest::writeWav(scratch.file(name), 10);
         platform::BitmapData bitmap;
         std::string reason;
         EXPECT_FALSE(loadImage(scratch.file(name), bitmap, reason));
-        EXPECT_FALSE(reason.empty());
+        if (expected.empty())
+            EXPECT_FALSE(reason.empty());
+        else
+            EXPECT_EQ(reason, expected);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 
+#include "platform/AssetFile.h"
 #include "platform/Audio.h"
+#include "platform/MediaCheck.h"
 
 namespace tallowmarsh::sdl {
 
@@ -60,16 +62,22 @@ MixerBackend::~MixerBackend() {
 
 std::shared_ptr<void> MixerBackend::load(const std::string& path) {
     if (const auto it = chunks_.find(path); it != chunks_.end()) return it->second;
-    // Opened here so that a missing file is reported as such: the mixer would only say that it
-    // got no stream.
-    SDL_RWops* const file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        lastError_ = SDL_GetError();
+    // A file refused once stays refused: the game asks for its sounds again and again.
+    if (const auto it = refused_.find(path); it != refused_.end()) {
+        lastError_ = it->second;
         return nullptr;
     }
-    std::shared_ptr<Mix_Chunk> chunk(Mix_LoadWAV_RW(file, 1), Releaser<Mix_FreeChunk>{});
+    const auto file = platform::AssetFile::read(path, platform::MediaCheck::kMaxSoundFileBytes);
+    std::string refusal = file.ok() ? platform::MediaCheck::soundRefusal(file.bytes) : file.error;
+    std::shared_ptr<Mix_Chunk> chunk;
+    if (refusal.empty()) {
+        chunk.reset(Mix_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1),
+                    Releaser<Mix_FreeChunk>{});
+        if (!chunk) refusal = Mix_GetError();
+    }
     if (!chunk) {
-        lastError_ = Mix_GetError();
+        lastError_ = refusal;
+        refused_.emplace(path, std::move(refusal));
         return nullptr;
     }
     chunks_.emplace(path, chunk);

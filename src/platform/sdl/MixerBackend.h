@@ -48,6 +48,7 @@ private:
     std::unique_ptr<Subsystems> audio_;
     std::string driver_;
     std::map<std::string, std::shared_ptr<Mix_Chunk>> chunks_;
+    std::map<std::string, std::string> refused_;  // path -> why it cannot be played
     std::uint64_t lastPlaybackId_ = 0;
     std::string lastError_;
 };

@@ -6,11 +6,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/AssetFile.h"
 #include "platform/AssetPath.h"
 #include "platform/Audio.h"
 #include "platform/BitmapData.h"
 #include "platform/ErrorBox.h"
 #include "platform/Lib.h"
+#include "platform/MediaCheck.h"
 #include "platform/TextField.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/MixerBackend.h"
@@ -22,7 +24,12 @@ namespace tallowmarsh {
 namespace sdl {
 
 bool loadImage(const std::string& path, platform::BitmapData& out, std::string& reason) {
-    const SurfaceHandle decoded(IMG_Load(path.c_str()));
+    const auto file = platform::AssetFile::read(path, platform::MediaCheck::kMaxImageFileBytes);
+    reason = file.ok() ? platform::MediaCheck::imageRefusal(file.bytes) : file.error;
+    if (!reason.empty()) return false;
+    // Decoded from the bytes read, as a PNG only: the size checked is the size decoded.
+    const SurfaceHandle decoded(
+        IMG_LoadTyped_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1, "PNG"));
     const SurfaceHandle argb(decoded ? SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_ARGB8888, 0) : nullptr);
     if (!argb || SDL_LockSurface(argb.get()) != 0) {
         reason = IMG_GetError();
@@ -59,6 +66,7 @@ std::string executableDir() {
 void installSdlPlatform() {
     platform::ErrorBox::setReporter(&sdl::showErrorBox);
     platform::AssetPath::setBaseDir(sdl::executableDir());
+    platform::AssetPath::reportMissingFolders({"img", "snd"});
     IMG_Init(IMG_INIT_PNG);
     platform::BitmapData::setDetailedLoader(&sdl::loadImage);
     platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
