@@ -4,7 +4,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/Event.h"
@@ -143,6 +145,48 @@ TEST(SdlNoDisplay, AnInvisibleDriverNobodyAskedForIsNoDisplay) {
         EXPECT_NE(std::string(error.what()).find("No display available"), std::string::npos) << error.what();
     }
     EXPECT_FALSE(ready);
+}
+
+// A busy X server refuses now and then: the attempts it refuses are made again, a few times,
+// and only a display that is not named at all is reported as perhaps not set.
+TEST(SdlDisplayRetry, AMomentaryRefusalIsTriedAgainAndAMissingDisplayNamedOnlyWhenUnset) {
+    struct Case {
+        std::optional<std::string> display;
+        int refusals;
+        int attempts;         // how many times the display was tried
+        const char* message;  // empty: the window opened
+        bool askedIfSet;      // the message asks "is DISPLAY set?"
+    };
+    const int all = SdlBackend::kDisplayAttempts;
+    const Case cases[] = {
+        {":7", 2, 3, "", false},
+        {":7", all - 1, all, "", false},
+        {":7", all, all, "No display available: cannot open the game window on display :7 (5 tries)", false},
+        {std::nullopt, 1, 1, "No display available: cannot open the game window (is DISPLAY set?)", true},
+    };
+    // The dummy driver, asked for, stands in for the display that answers.
+    const sdltest::EnvOverride video{"SDL_VIDEODRIVER", "dummy"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display.value_or("unset") + ", refused " + std::to_string(c.refusals) + " times");
+        const sdltest::EnvOverride display{"DISPLAY", c.display};
+        int attempts = 0;
+        SdlBackend backend([&] { return ++attempts <= c.refusals; });
+        platform::Stage stage{800, 600, 60, 0xFFFFFF};
+        bool ready = false;
+        std::string message;
+        try {
+            backend.run(windowParams(), stage, [&] {
+                ready = true;
+                push(quitEvent());
+            });
+        } catch (const std::runtime_error& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(ready, message.empty());
+        EXPECT_EQ(message.find("is DISPLAY set?") != std::string::npos, c.askedIfSet);
+    }
 }
 
 }  // namespace

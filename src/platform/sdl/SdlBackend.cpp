@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -34,13 +35,44 @@ bool isSet(const char* value) {
     return value && *value;
 }
 
+constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+
 // Without a display SDL falls back to a driver that draws nowhere, and the game would run
 // invisibly; that is only right when somebody asked for it.
-void requireDisplay() {
+bool invisibleDriverNobodyAskedFor() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-    if (invisible && !isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER)))
-        throw std::runtime_error("No display available: cannot open the game window (is DISPLAY set?)");
+    return invisible && !isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+}
+
+// SDL's video on a display that shows the window, or null, with SDL's reason in `why` if it gave one.
+std::unique_ptr<Subsystems> tryDisplay(const SdlBackend::Refusal& refuse, std::string& why) {
+    auto video = std::make_unique<Subsystems>(kVideoSubsystems);
+    why.clear();
+    if (!video->ok()) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    if ((refuse && refuse()) || invisibleDriverNobodyAskedFor()) return nullptr;
+    return video;
+}
+
+// A busy X server can refuse a connection for a moment, and SDL then settles for its invisible
+// driver: a display that is named is tried a few times before the game gives up on it.
+std::unique_ptr<Subsystems> openDisplay(const SdlBackend::Refusal& refuse) {
+    const char* const display = std::getenv("DISPLAY");
+    const int attempts = isSet(display) ? SdlBackend::kDisplayAttempts : 1;
+    std::string why;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (attempt > 1)
+            std::this_thread::sleep_for(std::chrono::milliseconds(SdlBackend::kDisplayRetryStepMs * (attempt - 1)));
+        if (auto video = tryDisplay(refuse, why)) return video;
+    }
+    std::string message = "No display available: cannot open the game window";
+    if (isSet(display)) message += " on display " + std::string(display) + " (" + std::to_string(attempts) + " tries)";
+    if (!why.empty()) message += ": " + why;
+    if (!isSet(display)) message += " (is DISPLAY set?)";
+    throw std::runtime_error(message);
 }
 
 Uint32 windowFlags(int flags) {
@@ -116,7 +148,6 @@ class Session {
 public:
     Session(const platform::WindowParams& params, platform::Stage& stage)
         : stage_(stage), pacer_(params.frameRate > 0 ? params.frameRate : 60.0) {
-        requireDisplay();
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         window_.reset(SDL_CreateWindow(params.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        params.width, params.height, windowFlags(params.flags)));
@@ -254,10 +285,7 @@ private:
 
 void SdlBackend::run(const platform::WindowParams& params, platform::Stage& stage,
                      const std::function<void()>& onStageReady) {
-    const Subsystems video(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
-    if (!video.ok())
-        throw std::runtime_error(std::string("No display available: cannot open the game window (") + SDL_GetError() +
-                                 ")");
+    const auto video = openDisplay(refuse_);
     Session session(params, stage);
     onStageReady();
     session.loop();

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/BitmapData.h"
 #include "platform/Lib.h"
@@ -22,8 +23,21 @@ namespace sdl {
 // the window torn down.
 class SdlBackend : public platform::Backend {
 public:
+    // A display named in DISPLAY that does not answer is tried this often, kDisplayRetryStepMs,
+    // twice that, ... apart (a second in all), before run() fails with "No display available".
+    static constexpr int kDisplayAttempts = 5;
+    static constexpr int kDisplayRetryStepMs = 100;
+
+    // Tests stand in for an X server that refuses a connection now and then: an attempt at the
+    // display for which `refuse` returns true (asked once SDL's video is up) counts as refused.
+    using Refusal = std::function<bool()>;
+    explicit SdlBackend(Refusal refuse = {}) : refuse_(std::move(refuse)) {}
+
     void run(const platform::WindowParams& params, platform::Stage& stage,
              const std::function<void()>& onStageReady) override;
+
+private:
+    Refusal refuse_;
 };
 
 // Decodes an image file into 0xAARRGGBB pixels; false, with the decoder's reason, when it cannot
