@@ -3,6 +3,7 @@
 // Main, so the world is the one Main::reset builds), started by a click as a player starts it, then
 // topped up with NPCs. Bitmaps and text measures come from whatever loaders the caller installed.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "assets/Assets.h"
@@ -18,7 +19,10 @@
 
 namespace benchsupport {
 
-inline void startGame(int npcs, std::uint64_t seed = 20240601) {
+using tallowmarsh::Main;
+
+// `entry` is the program's entry, run once the stage exists (the game's own: Main::main).
+inline void startGame(int npcs, std::uint64_t seed = 20240601, const std::function<void()>& entry = Main::main) {
     using tallowmarsh::Main;
     platform::Lib::shutdown();
     tallowmarsh::Assets::initStatics();
@@ -27,11 +31,23 @@ inline void startGame(int npcs, std::uint64_t seed = 20240601) {
     platform::Audio::setBackend(nullptr);
     platform::Random::seed(seed);
     platform::Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
-    platform::Lib::create([] { Main::main(); }, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
+    platform::Lib::create(entry, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
     platform::MouseEvent click(platform::EventType::CLICK, 400, 300);
     platform::Lib::stage()->dispatchEvent(click);
     while (Main::npcs->length() < npcs)
         Main::m->addNPC(physics::Vec2(platform::Random::range(20, 760), platform::Random::range(20, 560)));
+}
+
+// The same, with the NPCs on free spots only (nobody starts inside a tree, a house or someone
+// else), drawn from their own seeded sequence so that the game's draws stay its own.
+inline void startGameOnFreeSpots(int npcs, std::uint64_t seed, const std::function<void()>& entry = Main::main) {
+    using tallowmarsh::Main;
+    startGame(0, seed, entry);
+    platform::SplitMix64 spots{seed * 7919 + 17};
+    for (int tries = 0; Main::npcs->length() < npcs && tries < 1000000; ++tries) {
+        const physics::Vec2 at(10 + spots.nextUnit() * 780, 10 + spots.nextUnit() * 575);
+        if (Main::space->bodiesInAABB(physics::AABB{at.x, at.y, 7, 11}).empty()) Main::m->addNPC(at);
+    }
 }
 
 // One frame as the window's loop runs it: "enterFrame" to every listener, which runs Main::update.

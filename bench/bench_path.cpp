@@ -1,9 +1,17 @@
-// The costliest path search an NPC can make: a goal it cannot reach, so the search runs its full
-// 100 expansions (up to 800 box queries) among obstacles.
+// Path searches. The costliest one an NPC can make, repeated: a goal it cannot reach, so the search
+// runs its full 100 expansions (up to 800 box queries) among obstacles. And the real searches of a
+// crowded, living world, each timed once as the game makes it (cold: every search is a new one, among
+// bodies that moved since the last), with their median, 99th percentile and maximum.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "FrameTimes.h"
+#include "GameWorld.h"
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/NPC.h"
@@ -71,6 +79,69 @@ void BM_UnreachableSearch(benchmark::State& state) {
     state.counters["expansions"] = world.searcher->searched->length();
 }
 BENCHMARK(BM_UnreachableSearch)->Unit(benchmark::kMicrosecond);
+
+// Every search an NPC makes, timed.
+struct SearchLog {
+    benchsupport::FrameTimes all;
+    benchsupport::Figures full;  // wall times of those that used all 100 expansions
+};
+SearchLog* searchLog = nullptr;
+
+class TimedNPC : public NPC {
+public:
+    using NPC::NPC;
+    static std::shared_ptr<TimedNPC> create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
+        return makeIn<TimedNPC>(container, pos);
+    }
+    void findPath(const Entity& target) override {
+        if (searchLog == nullptr) return NPC::findPath(target);
+        searchLog->all.time([&] { NPC::findPath(target); });
+        if (searched->length() == 100) searchLog->full.add(searchLog->all.wall.last());
+    }
+};
+
+// The game's Main, whose NPCs time their searches. Its addNPC is the game's, with the timed kind.
+class TimedMain : public Main {
+public:
+    void addNPC(const physics::Vec2& pos) override {
+        auto npc = TimedNPC::create(*this, pos);
+        npcs->push(npc);
+        npc->age = static_cast<int>(platform::Random::next() * 1000) + 500;
+    }
+};
+
+// Five worlds of 300 NPCs, 600 frames each after a second of settling; every search timed once.
+void BM_CrowdedWorldSearches(benchmark::State& state) {
+    testsupport::installFakeBitmapLoader();
+    testsupport::installFixedTextMeasure();
+    constexpr int kWorlds = 5;
+    constexpr int kFrames = 600;
+    SearchLog log;
+    for (auto _ : state) {
+        for (int world = 0; world < kWorlds; ++world) {
+            benchsupport::startGameOnFreeSpots(300, 1000 + 31 * static_cast<std::uint64_t>(world), [] {
+                platform::Lib::current()->addChild(std::make_shared<TimedMain>());
+            });
+            for (int i = 0; i < 60; ++i) benchsupport::frame();
+            searchLog = &log;
+            for (int i = 0; i < kFrames; ++i) benchsupport::frame();
+            searchLog = nullptr;
+        }
+    }
+    benchsupport::stopGame();
+    if (log.all.count() == 0) {
+        state.SkipWithError("no search was made");
+        return;
+    }
+    state.counters["searches"] = static_cast<double>(log.all.count());
+    log.all.publish(state, "", true);
+    state.counters.erase("frames");
+    if (log.full.count() > 0) {
+        state.counters["full_searches"] = static_cast<double>(log.full.count());
+        state.counters["full_median_us"] = log.full.percentile(0.5);
+    }
+}
+BENCHMARK(BM_CrowdedWorldSearches)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

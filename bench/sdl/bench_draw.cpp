@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "FrameTimes.h"
@@ -90,9 +91,53 @@ void BM_DrawGameOver(benchmark::State& state) {
     drawFrames(state, 0, true);
 }
 
+// A whole frame of a crowded world as the window's loop makes it: the simulated frame, then its
+// drawing. Worlds of 3,000 NPCs on free spots with different seeds, each after a second of settling,
+// a new one every 200 frames or when the world stands still after the player's death.
+void BM_FrameAndDrawWith3000Npcs(benchmark::State& state) {
+    installGameMedia();
+    constexpr int kFramesPerWorld = 200;
+    int framesInWorld = kFramesPerWorld;
+    int worlds = 0;
+    std::unique_ptr<Canvas> canvas;
+    benchsupport::FrameTimes times;
+    for (auto _ : state) {
+        if (framesInWorld >= kFramesPerWorld) {
+            state.PauseTiming();
+            canvas.reset();
+            benchsupport::startGameOnFreeSpots(3000, 20240601u + 7919u * static_cast<std::uint64_t>(worlds));
+            for (int i = 0; i < kWarmUpFrames; ++i) benchsupport::frame();
+            canvas = std::make_unique<Canvas>();
+            if (!canvas->painter) {
+                state.SkipWithError(SDL_GetError());
+                return;
+            }
+            canvas->draw();
+            framesInWorld = 0;
+            ++worlds;
+            state.ResumeTiming();
+        }
+        const std::int32_t tickBefore = Main::tick;
+        times.time([&canvas] {
+            benchsupport::frame();
+            canvas->draw();
+        });
+        ++framesInWorld;
+        if (Main::tick == tickBefore) {
+            times.dropLast();
+            framesInWorld = kFramesPerWorld;
+        }
+    }
+    times.publish(state);
+    state.counters["worlds"] = worlds;
+    canvas.reset();
+    benchsupport::stopGame();
+}
+
 BENCHMARK(BM_DrawResetWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DrawWith300Npcs)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DrawGameOver)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_FrameAndDrawWith3000Npcs)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 }  // namespace
 
