@@ -26,30 +26,32 @@ double doubleSignedArea(const std::vector<Vec2>& vertices) {
     return sum;
 }
 
-}  // namespace
-
-double Polygon::area() const {
-    return std::abs(doubleSignedArea(vertices_)) / 2;
-}
-
-Vec2 Polygon::centroid() const {
-    const double twiceArea = doubleSignedArea(vertices_);
+Vec2 centroidOf(const std::vector<Vec2>& vertices) {
+    const double twiceArea = doubleSignedArea(vertices);
     if (twiceArea == 0) {
         // A degenerate outline has no area to weigh: fall back to the mean of its corners.
         Vec2 sum;
-        for (const Vec2& v : vertices_) sum = sum.add(v);
-        return vertices_.empty() ? sum : sum.muleq(1.0 / static_cast<double>(vertices_.size()));
+        for (const Vec2& v : vertices) sum = sum.add(v);
+        return vertices.empty() ? sum : sum.muleq(1.0 / static_cast<double>(vertices.size()));
     }
     double cx = 0;
     double cy = 0;
-    for (std::size_t i = 0; i < vertices_.size(); ++i) {
-        const Vec2& a = vertices_[i];
-        const Vec2& b = vertices_[(i + 1) % vertices_.size()];
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const Vec2& a = vertices[i];
+        const Vec2& b = vertices[(i + 1) % vertices.size()];
         const double cross = a.x * b.y - b.x * a.y;
         cx += (a.x + b.x) * cross;
         cy += (a.y + b.y) * cross;
     }
     return {cx / (3 * twiceArea), cy / (3 * twiceArea)};
 }
+
+}  // namespace
+
+Polygon::Polygon(std::vector<Vec2> vertices, Material shapeMaterial)
+    : material(shapeMaterial),
+      vertices_(std::move(vertices)),
+      area_(std::abs(doubleSignedArea(vertices_)) / 2),
+      centroid_(centroidOf(vertices_)) {}
 
 }  // namespace physics

@@ -6,11 +6,11 @@
 
 namespace physics {
 
-// A convex polygon shape in body coordinates.
+// A convex polygon shape in body coordinates. Its outline never changes, so its area and centroid
+// are worked out once: a body's mass and centre of mass are asked for many times a frame.
 class Polygon {
 public:
-    explicit Polygon(std::vector<Vec2> vertices, Material shapeMaterial = Material()) :
-        material(shapeMaterial), vertices_(std::move(vertices)) {}
+    explicit Polygon(std::vector<Vec2> vertices, Material shapeMaterial = Material());
 
     // The four corners of the axis-aligned rectangle whose top-left corner is (x, y).
     static std::vector<Vec2> rect(double x, double y, double width, double height);
@@ -18,13 +18,15 @@ public:
     static std::vector<Vec2> box(double width, double height);
 
     const std::vector<Vec2>& vertices() const { return vertices_; }
-    double area() const;
-    Vec2 centroid() const;
+    double area() const { return area_; }
+    Vec2 centroid() const { return centroid_; }
 
     Material material;
 
 private:
     std::vector<Vec2> vertices_;
+    double area_;
+    Vec2 centroid_;
 };
 
 }  // namespace physics
