@@ -92,8 +92,13 @@ void NPC::rage() {
     speed = angrySpeed;
 }
 
+// Every contact clears the path, most often an empty one: a list nobody else holds is emptied in
+// place rather than replaced.
 void NPC::clearPath() {
-    path = std::make_shared<PathList>();
+    if (path && path.use_count() == 1)
+        path->clear();
+    else
+        path = std::make_shared<PathList>();
 }
 
 void NPC::kill(Projectile* projectile) {
