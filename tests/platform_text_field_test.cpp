@@ -47,6 +47,7 @@ const LabelCase labelCases[] = {
     {"new width then text, right", TextFieldAutoSize::RIGHT, 4, 60, 48, "10", 140, "DEAD", 52, 100, 61.6},
     {"new width then text, left", TextFieldAutoSize::LEFT, 62, 30, 24, "yrs", 200, "age 3", 62, 64, 32.8},
     {"new width then text, centre", TextFieldAutoSize::CENTER, 0, 100, 10, "ab", 200, "abcd", 131, 24, 16},
+    {"new width then the same text, right", TextFieldAutoSize::RIGHT, 4, 60, 48, "DEAD", 140, "DEAD", 4, 100, 61.6},
 };
 
 TEST_F(TextFieldTest, AutoSizeFitsTheTextAndKeepsTheModesEdge) {
@@ -92,6 +93,32 @@ TEST_F(TextFieldTest, RevisionMovesWithTextAndFormat) {
     r = label.revision();
     label.setDefaultTextFormat(TextFormat("_sans", 30, 0xFFFFFF, true));
     EXPECT_GT(label.revision(), r);
+}
+
+// The age label is given its text every frame: the same text again is no change to render or fit,
+// unless the measure it was fitted with was replaced.
+TEST_F(TextFieldTest, TheSameTextAgainChangesNothingUntilTheMeasureChanges) {
+    int measured = 0;
+    TextField::setMeasure([&measured](const TextFormat& f, const std::string& line) {
+        ++measured;
+        return platform::TextSize{0.5 * f.size * static_cast<double>(line.size()), 1.2 * f.size};
+    });
+    TextField label;
+    label.setAutoSize(TextFieldAutoSize::RIGHT);
+    label.setText("10");
+    const auto revision = label.revision();
+    const int measuredBefore = measured;
+    const double x = label.x;
+    label.setText("10");
+    EXPECT_EQ(label.revision(), revision);
+    EXPECT_EQ(measured, measuredBefore);
+    EXPECT_EQ(label.x, x);
+
+    TextField::setMeasure([](const TextFormat& f, const std::string& line) {
+        return platform::TextSize{1.0 * f.size * static_cast<double>(line.size()), 1.2 * f.size};
+    });
+    label.setText("10");
+    EXPECT_DOUBLE_EQ(label.width(), 1.0 * 12 * 2 + 4);
 }
 
 TEST_F(TextFieldTest, DefaultMeasureCountsCharactersNotBytesAndGrowsWithText) {

@@ -25,9 +25,22 @@ TextField::Measure& installedMeasure() {
     return measure;
 }
 
+// Counts the measures installed, so that a field knows whether the one it was fitted with is gone.
+std::uint64_t& measureCount() {
+    static std::uint64_t count = 1;
+    return count;
+}
+
 }  // namespace
 
+// A label may be given the text it shows again every frame (the age, which changes once a second):
+// that changes nothing, so the back end keeps the picture it rendered. Only a box that changed size
+// since it was last fitted is fitted again.
 void TextField::setText(std::string text) {
+    if (text == text_) {
+        if (fittedFor_ != measureGeneration()) fit();
+        return;
+    }
     text_ = std::move(text);
     ++revision_;
     fit();
@@ -47,6 +60,11 @@ void TextField::setDefaultTextFormat(const TextFormat& format) {
 
 void TextField::setMeasure(Measure measure) {
     installedMeasure() = measure ? std::move(measure) : Measure(fixedPitch);
+    ++measureCount();
+}
+
+std::uint64_t TextField::measureGeneration() {
+    return measureCount();
 }
 
 TextSize TextField::measure(const TextFormat& format, const std::string& text) {
@@ -63,6 +81,7 @@ TextSize TextField::measure(const TextFormat& format, const std::string& text) {
 }
 
 void TextField::fit() {
+    fittedFor_ = measureGeneration();
     if (autoSize_ == TextFieldAutoSize::NONE) return;
     const TextSize size = measure(defaultTextFormat, text_);
     const double newWidth = size.width + 2 * kGutter;

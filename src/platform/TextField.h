@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -33,10 +34,12 @@ public:
     double height() const { return height_; }
     void setWidth(double w) {
         width_ = w;
+        fittedFor_ = 0;
         ++revision_;
     }
     void setHeight(double h) {
         height_ = h;
+        fittedFor_ = 0;
         ++revision_;
     }
     // Bumped when the text or format changes, so the back end renders a label's texture only then.
@@ -49,12 +52,15 @@ public:
     static TextSize measure(const TextFormat& format, const std::string& text);  // all lines
 
 private:
+    // Which installed measure the box was last fitted with (0: not since its size was set).
+    static std::uint64_t measureGeneration();
     void fit();
     std::string text_;
     TextFieldAutoSize autoSize_ = TextFieldAutoSize::NONE;
     double width_ = 100;
     double height_ = 100;
     std::uint64_t revision_ = 0;
+    std::uint64_t fittedFor_ = 0;
 };
 
 }  // namespace platform
