@@ -1,13 +1,23 @@
 // The program entry: class registration, static initialisation, the catch-all with its "Error"
 // box and the exit code.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "game/objects/Arrow.h"
+#include "platform/ErrorBox.h"
+#include "platform/ModalProcess.h"
 #include "startup/ApplicationMain.h"
 #include "startup/ProgramEntry.h"
 #include "support/StartupFixture.h"
@@ -178,6 +188,75 @@ TEST_F(ProgramEntryTest, StaticsAreFreshBeforeTheGameStarts) {
         [&] { registerFakeMain({"main"}, [&] { freshAtLaunch = tallowmarsh::Assets::cachedBitmapData.empty(); }); });
     EXPECT_EQ(tallowmarsh::programEntry(hooks), 0);
     EXPECT_TRUE(freshAtLaunch);
+}
+
+// The "Error" box blocks in its own event loop until it is closed. A request to end the program
+// must still end it, with exit code 1 as after any fatal error, and take the box with it.
+class ErrorBoxTermination : public ProgramEntryTest, public ::testing::WithParamInterface<int> {
+protected:
+    // Waits up to a generous bound for the process to end; its wait status, or nullopt if it did not.
+    static std::optional<int> waitForExit(pid_t pid) {
+        for (int i = 0; i < 2000; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return status;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return std::nullopt;
+    }
+};
+
+TEST_P(ErrorBoxTermination, ASignalEndsTheProgramWhileTheBoxIsUp) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t program = fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        close(ready[0]);
+        // As SDL's own handlers do while the game runs: a termination signal only leaves a note.
+        std::signal(GetParam(), [](int) {});
+        // A box that never closes by itself; it says when it is up, and from which process.
+        platform::ErrorBox::setReporter([&](const std::string&, const std::string&) {
+            platform::ModalProcess::run([&] {
+                const pid_t box = getpid();
+                if (write(ready[1], &box, sizeof box) != sizeof box) _exit(3);
+                while (true) pause();
+            });
+        });
+        _exit(runEntry([] { throw std::runtime_error("the world fell over"); }));
+    }
+    close(ready[1]);
+    pid_t box = 0;
+    pollfd up{ready[0], POLLIN, 0};
+    const bool shown = poll(&up, 1, 20000) == 1 && read(ready[0], &box, sizeof box) == sizeof box;
+    close(ready[0]);
+    if (shown) kill(program, GetParam());
+    const auto status = waitForExit(program);
+    ASSERT_TRUE(shown) << "the box never came up";
+    ASSERT_TRUE(status) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << (WIFSIGNALED(*status) ? WTERMSIG(*status) : 0);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    // The box's process went with it (and was waited for: no zombie is left to answer).
+    EXPECT_EQ(kill(box, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ErrorBoxTermination, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& param) { return std::string(param.param == SIGTERM ? "SIGTERM" : "SIGINT"); });
+
+TEST(ModalProcess, AModalThatReturnsIsWaitedForAndSaysSo) {
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    EXPECT_TRUE(platform::ModalProcess::run([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        (void)!write(done[1], "x", 1);
+    }));
+    close(done[1]);
+    char said = 0;
+    EXPECT_EQ(read(done[0], &said, 1), 1);  // written before run() returned: the modal ran to its end
+    EXPECT_EQ(said, 'x');
+    close(done[0]);
 }
 
 }  // namespace

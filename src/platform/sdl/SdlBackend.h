@@ -45,7 +45,7 @@ private:
 bool loadImage(const std::string& path, platform::BitmapData& out, std::string& reason);
 
 // The modal error box; the text always goes to standard error as well, and only there when no box
-// can be shown (no display).
+// can be shown (no display). SIGTERM and SIGINT end the box and return from here.
 void showErrorBox(const std::string& caption, const std::string& text);
 
 }  // namespace sdl

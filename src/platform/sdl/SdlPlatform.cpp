@@ -13,6 +13,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/Lib.h"
 #include "platform/MediaCheck.h"
+#include "platform/ModalProcess.h"
 #include "platform/TextField.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/MixerBackend.h"
@@ -49,7 +50,8 @@ bool loadImage(const std::string& path, platform::BitmapData& out, std::string& 
 void showErrorBox(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    platform::ModalProcess::run(
+        [&] { SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr); });
 }
 
 namespace {
