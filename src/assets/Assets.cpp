@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/ClassTable.h"
 #include "platform/URLRequest.h"
 
 namespace tallowmarsh {
@@ -135,6 +136,32 @@ void Assets::initStatics() {
     initialized = false;
     resourceNames = {};
     resourceTypes = {};
+}
+
+platform::ClassInfo assetsNames() {
+    using Id = const std::string&;
+    using Bitmap = std::shared_ptr<platform::BitmapData>;
+    // Called with the id alone, keepCached takes its default.
+    const platform::Function idOnly =
+        platform::byname::function<Bitmap, Id>([](Id id) { return Assets::getBitmapData(id); });
+    const platform::Function idAndCaching = platform::byname::function<Bitmap, Id, bool>(
+        [](Id id, bool keepCached) { return Assets::getBitmapData(id, keepCached); });
+    return platform::ClassTable<Assets>("nme.installer.Assets")
+        .staticField("cachedBitmapData", &Assets::cachedBitmapData)
+        .staticField("initialized", &Assets::initialized)
+        .staticField("resourceNames", &Assets::resourceNames)
+        .staticField("resourceTypes", &Assets::resourceTypes)
+        .staticFunction("initialize", &Assets::initialize)
+        .staticFunction("getBitmapData",
+                        [idOnly, idAndCaching](const std::vector<platform::Value>& args) {
+                            return args.size() == 1 ? idOnly(args) : idAndCaching(args);
+                        })
+        .staticFunction("getBytes", &Assets::getBytes)
+        .staticFunction("getFont", &Assets::getFont)
+        .staticFunction("getResourceName", &Assets::getResourceName)
+        .staticFunction("getSound", &Assets::getSound)
+        .staticFunction("getText", &Assets::getText)
+        .info();
 }
 
 }  // namespace tallowmarsh

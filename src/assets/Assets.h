@@ -9,6 +9,10 @@
 #include "platform/Font.h"
 #include "platform/Sound.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // The asset registry: a fixed table of asset ids with their types, and the lookups that turn an id
@@ -37,5 +41,8 @@ public:
 
     static void initStatics();
 };
+
+// What Assets answers by name in the class registry.
+platform::ClassInfo assetsNames();
 
 }  // namespace tallowmarsh

@@ -12,6 +12,7 @@
 #include "game/objects/Projectile.h"
 #include "game/objects/Temple.h"
 #include "game/objects/Tree.h"
+#include "platform/ClassTable.h"
 #include "platform/Lib.h"
 #include "platform/Random.h"
 #include "platform/Stage.h"
@@ -361,6 +362,37 @@ void Main::addNPC(const Vec2& pos) {
     auto npc = NPC::create(*this, pos);
     npcs->push(npc);
     npc->age = static_cast<int>(platform::Random::next() * 1000) + 500;
+}
+
+platform::ClassInfo mainNames() {
+    return platform::ClassTable<Main>("org.zumel.tallowmarsh.Main")
+        .staticField("m", &Main::m)
+        .staticField("space", &Main::space)
+        .staticField("players", &Main::players)
+        .staticField("npcs", &Main::npcs)
+        .staticField("projectiles", &Main::projectiles)
+        .staticField("trees", &Main::trees)
+        .staticField("goodHouses", &Main::goodHouses)
+        .staticField("temple", &Main::temple)
+        .staticField("tick", &Main::tick)
+        .staticField("ageLabel", &Main::ageLabel)
+        .staticField("yrsLabel", &Main::yrsLabel)
+        .staticField("startLabel", &Main::startLabel)
+        .staticField("started", &Main::started)
+        .staticField("startedOverlay", &Main::startedOverlay)
+        .staticFunction("main", &Main::main)
+        .staticFunction("getKeyCode", &Main::getKeyCode)
+        .operation("click", &Main::click)
+        .operation("keyUp", &Main::keyUp)
+        .operation("keyDown", &Main::keyDown)
+        .operation("update", &Main::update)
+        .operation("addTemple", &Main::addTemple)
+        .operation("addGoodHouse", &Main::addGoodHouse)
+        .operation("addNPC", &Main::addNPC)
+        .operation("addTree", &Main::addTree)
+        .operation("reset", &Main::reset)
+        .operation("init", &Main::init)
+        .info();
 }
 
 }  // namespace tallowmarsh

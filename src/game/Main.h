@@ -12,6 +12,10 @@
 #include "platform/physics/Space.h"
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 class Player;
@@ -78,5 +82,8 @@ private:
     // The boundary walls' body: nothing else refers to it, and a body lives only while owned.
     static std::shared_ptr<physics::Body> walls_;
 };
+
+// What Main answers by name in the class registry.
+platform::ClassInfo mainNames();
 
 }  // namespace tallowmarsh

@@ -6,6 +6,7 @@
 
 #include "assets/Assets.h"
 #include "platform/ClassRegistry.h"
+#include "platform/ClassTable.h"
 #include "platform/Lib.h"
 
 namespace tallowmarsh {
@@ -52,6 +53,13 @@ AssetValue ApplicationMain::getAsset(const std::string& id) {
         return std::monostate{};
     }
     return std::monostate{};
+}
+
+platform::ClassInfo applicationMainNames() {
+    return platform::ClassTable<ApplicationMain>("ApplicationMain")
+        .staticFunction("main", &ApplicationMain::main)
+        .staticFunction("getAsset", &ApplicationMain::getAsset)
+        .info();
 }
 
 }  // namespace tallowmarsh

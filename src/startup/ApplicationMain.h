@@ -7,6 +7,10 @@
 #include "platform/ByteArray.h"
 #include "platform/Sound.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 using AssetValue = std::variant<std::monostate, std::shared_ptr<platform::BitmapData>,
@@ -19,5 +23,8 @@ public:
     static AssetValue getAsset(const std::string& id);
     static void launchMainClass();
 };
+
+// What ApplicationMain answers by name in the class registry.
+platform::ClassInfo applicationMainNames();
 
 }  // namespace tallowmarsh

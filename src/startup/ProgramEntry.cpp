@@ -1,10 +1,8 @@
 #include "startup/ProgramEntry.h"
 
-#include <any>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "assets/Assets.h"
 #include "platform/ClassRegistry.h"
@@ -17,46 +15,6 @@
 namespace tallowmarsh {
 
 namespace {
-
-using Args = std::vector<std::any>;
-
-const std::string& stringArg(const Args& args, std::size_t i) {
-    return std::any_cast<const std::string&>(args.at(i));
-}
-
-void registerApplicationMain() {
-    platform::ClassRegistry::registerClass(
-        {"ApplicationMain",
-         {"main", "getAsset"},
-         {{"main",
-           [](const Args&) {
-               ApplicationMain::main();
-               return std::any{};
-           }},
-          {"getAsset", [](const Args& args) { return std::any{ApplicationMain::getAsset(stringArg(args, 0))}; }}}});
-}
-
-void registerAssets() {
-    platform::ClassRegistry::registerClass(
-        {"nme.installer.Assets",
-         {"cachedBitmapData", "initialized", "resourceNames", "resourceTypes", "initialize", "getBitmapData",
-          "getBytes", "getFont", "getResourceName", "getSound", "getText"},
-         {{"initialize",
-           [](const Args&) {
-               Assets::initialize();
-               return std::any{};
-           }},
-          {"getBitmapData",
-           [](const Args& args) {
-               const bool keepCached = args.size() < 2 || std::any_cast<bool>(args[1]);
-               return std::any{Assets::getBitmapData(stringArg(args, 0), keepCached)};
-           }},
-          {"getBytes", [](const Args& args) { return std::any{Assets::getBytes(stringArg(args, 0))}; }},
-          {"getFont", [](const Args& args) { return std::any{Assets::getFont(stringArg(args, 0))}; }},
-          {"getResourceName", [](const Args& args) { return std::any{Assets::getResourceName(stringArg(args, 0))}; }},
-          {"getSound", [](const Args& args) { return std::any{Assets::getSound(stringArg(args, 0))}; }},
-          {"getText", [](const Args& args) { return std::any{Assets::getText(stringArg(args, 0))}; }}}});
-}
 
 // The diagnostic lines of the asset registry must show up at once, even when the program dies
 // right after writing one.
@@ -84,8 +42,8 @@ constexpr const char* unknownErrorText = "Unknown error";
 }  // namespace
 
 void registerClasses() {
-    registerApplicationMain();
-    registerAssets();
+    platform::ClassRegistry::registerClass(applicationMainNames());
+    platform::ClassRegistry::registerClass(assetsNames());
     registerGameClasses();
 }
 

@@ -5,6 +5,7 @@
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/Person.h"
+#include "platform/ClassTable.h"
 #include "platform/Matrix.h"
 #include "platform/Random.h"
 
@@ -59,6 +60,16 @@ void Arrow::update() {
         touched->userData.person->kill(this);
         destroy();
     }
+}
+
+platform::ClassInfo arrowNames() {
+    return platform::ClassTable<Arrow>("org.zumel.tallowmarsh.Arrow")
+        .base<Projectile>("org.zumel.tallowmarsh.Projectile")
+        .staticConstant("w", Arrow::w)
+        .staticConstant("h", Arrow::h)
+        .staticField("fireSounds", &Arrow::fireSounds)
+        .field("ttl", &Arrow::ttl)
+        .info();
 }
 
 }  // namespace tallowmarsh

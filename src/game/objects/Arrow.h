@@ -8,6 +8,10 @@
 #include "platform/physics/InteractionGroup.h"
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // The only projectile: flies for at most 300 updates and kills the persons it touches.
@@ -28,5 +32,8 @@ public:
 
     void update() override;
 };
+
+// What Arrow answers by name in the class registry.
+platform::ClassInfo arrowNames();
 
 }  // namespace tallowmarsh

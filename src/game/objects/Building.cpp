@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "game/Main.h"
+#include "platform/ClassTable.h"
 
 namespace tallowmarsh {
 
@@ -25,6 +26,12 @@ void Building::construct(Person* /*builder*/) {
     if (built > h) built = h;
     shape = rebuildFixedBody(pos, 0, h - built, w, built, physics::BodyTags{.building = this, .blocks = true}, texture);
     if (complete >= 1) onComplete();
+}
+
+platform::ClassInfo buildingNames() {
+    return platform::ClassTable<Building>("org.zumel.tallowmarsh.Building")
+        .base<Entity>("org.zumel.tallowmarsh.Entity")
+        .info();
 }
 
 }  // namespace tallowmarsh

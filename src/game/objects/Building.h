@@ -5,6 +5,10 @@
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 class Person;
@@ -29,5 +33,8 @@ protected:
     // With the picture the subclass chose before the base was built (null: the house picture).
     Building(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> picture);
 };
+
+// What Building answers by name in the class registry.
+platform::ClassInfo buildingNames();
 
 }  // namespace tallowmarsh

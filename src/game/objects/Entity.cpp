@@ -1,6 +1,7 @@
 #include "game/objects/Entity.h"
 
 #include "game/Main.h"
+#include "platform/ClassTable.h"
 #include "platform/physics/Material.h"
 
 namespace tallowmarsh {
@@ -21,6 +22,12 @@ std::shared_ptr<physics::Polygon> Entity::rebuildFixedBody(const physics::Vec2& 
     graphics().beginBitmapFill(picture, nullptr, false);
     graphics().drawRect(left, top, width, height);
     return rect;
+}
+
+platform::ClassInfo entityNames() {
+    return platform::ClassTable<Entity>("org.zumel.tallowmarsh.Entity")
+        .field("body", &Entity::body)
+        .info();
 }
 
 }  // namespace tallowmarsh

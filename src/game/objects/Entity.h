@@ -10,6 +10,10 @@
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // Every world object: a sprite of the display list that owns one physics body.
@@ -44,5 +48,8 @@ protected:
                                                        double width, double height, const physics::BodyTags& tags,
                                                        const std::shared_ptr<platform::BitmapData>& picture);
 };
+
+// What Entity answers by name in the class registry.
+platform::ClassInfo entityNames();
 
 }  // namespace tallowmarsh

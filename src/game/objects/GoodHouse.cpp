@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/NPC.h"
+#include "platform/ClassTable.h"
 
 namespace tallowmarsh {
 
@@ -20,6 +21,14 @@ void GoodHouse::onComplete() {
     Main::m->addGoodHouse(false);
     // Born here rather than placed: the newcomer starts as a child.
     Main::npcs->push(NPC::create(*Main::m, body->position()));
+}
+
+platform::ClassInfo goodHouseNames() {
+    return platform::ClassTable<GoodHouse>("org.zumel.tallowmarsh.GoodHouse")
+        .base<Building>("org.zumel.tallowmarsh.Building")
+        .staticConstant("baseWidth", GoodHouse::baseWidth)
+        .staticConstant("baseHeight", GoodHouse::baseHeight)
+        .info();
 }
 
 }  // namespace tallowmarsh

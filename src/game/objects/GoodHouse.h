@@ -1,6 +1,10 @@
 #pragma once
 #include "game/objects/Building.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // A house finished by ten logs; when finished it opens a new site and brings one new person.
@@ -14,5 +18,8 @@ public:
 
     void onComplete() override;
 };
+
+// What GoodHouse answers by name in the class registry.
+platform::ClassInfo goodHouseNames();
 
 }  // namespace tallowmarsh

@@ -3,6 +3,7 @@
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/Projectile.h"
+#include "platform/ClassTable.h"
 #include "platform/Random.h"
 
 namespace tallowmarsh {
@@ -110,6 +111,26 @@ void NPC::kill(Projectile* projectile) {
         NPC* const onlooker = found->userData.npc;
         if (onlooker != nullptr && onlooker->alive) onlooker->rage();
     }
+}
+
+platform::ClassInfo npcNames() {
+    return platform::ClassTable<NPC>("org.zumel.tallowmarsh.NPC")
+        .base<Person>("org.zumel.tallowmarsh.Person")
+        .staticConstant("calmSpeed", NPC::calmSpeed)
+        .staticConstant("angrySpeed", NPC::angrySpeed)
+        .field("exclaimTimer", &NPC::exclaimTimer)
+        .field("target", &NPC::target)
+        .field("angry", &NPC::angry)
+        .field("pathTimer", &NPC::pathTimer)
+        .operation("kill", &NPC::kill)
+        .operation("update", &NPC::update)
+        .operation("dropLog", &NPC::dropLog)
+        .operation("getLog", &NPC::getLog)
+        .operation("convert", &NPC::convert)
+        .operation("calm", &NPC::calm)
+        .operation("rage", &NPC::rage)
+        .operation("clearPath", &NPC::clearPath)
+        .info();
 }
 
 }  // namespace tallowmarsh

@@ -3,6 +3,10 @@
 
 #include "game/objects/Person.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // Every person other than the player's: calm, angry, converted or dead.
@@ -34,5 +38,8 @@ private:
     // Stores the bitmap of one of the NPC's looks; the caller redraws.
     void look(const char* id);
 };
+
+// What NPC answers by name in the class registry.
+platform::ClassInfo npcNames();
 
 }  // namespace tallowmarsh

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ClassTable.h"
+
 namespace tallowmarsh {
 
 double PathStep::distTo(const physics::Vec2& v) const {
@@ -16,6 +18,20 @@ double PathStep::costWithParent(const PathStep& p) const {
 
 void PathStep::updateCost() {
     cost = parent ? costWithParent(*parent) : 1.0;
+}
+
+platform::ClassInfo pathStepNames() {
+    return platform::ClassTable<PathStep>("org.zumel.tallowmarsh.PathStep")
+        .field("parent", &PathStep::parent)
+        .field("cost", &PathStep::cost)
+        .field("y", &PathStep::y)
+        .field("x", &PathStep::x)
+        .operation("vec2", &PathStep::vec2)
+        .operation("distTo", &PathStep::distTo)
+        .operation("costWithParent", &PathStep::costWithParent)
+        .operation("updateCost", &PathStep::updateCost)
+        .constructor<int, int, std::shared_ptr<PathStep>>()
+        .info();
 }
 
 }  // namespace tallowmarsh

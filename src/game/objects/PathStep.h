@@ -3,6 +3,10 @@
 
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // One point of a path search on a grid of points 10 pixels apart.
@@ -28,5 +32,8 @@ public:
     PathStep(PathStep&&) = default;
     PathStep& operator=(PathStep&&) = default;
 };
+
+// What PathStep answers by name in the class registry.
+platform::ClassInfo pathStepNames();
 
 }  // namespace tallowmarsh

@@ -6,6 +6,7 @@
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/Arrow.h"
+#include "platform/ClassTable.h"
 #include "platform/Random.h"
 
 namespace tallowmarsh {
@@ -94,6 +95,14 @@ void Person::redraw() {
     graphics().clear();
     graphics().beginBitmapFill(texture, nullptr, false);
     graphics().drawRect(0, 0, w, h);
+}
+
+platform::ClassInfo personNames() {
+    return platform::ClassTable<Person>("org.zumel.tallowmarsh.Person")
+        .base<Entity>("org.zumel.tallowmarsh.Entity")
+        .staticConstant("w", Person::w)
+        .staticConstant("h", Person::h)
+        .info();
 }
 
 }  // namespace tallowmarsh

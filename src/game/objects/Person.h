@@ -12,6 +12,10 @@
 #include "platform/physics/Space.h"
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 class Projectile;
@@ -59,5 +63,8 @@ private:
     // gathered once for the eight box queries.
     const physics::Space::Surroundings* nearby_ = nullptr;
 };
+
+// What Person answers by name in the class registry.
+platform::ClassInfo personNames();
 
 }  // namespace tallowmarsh

@@ -8,6 +8,7 @@
 #include "game/objects/NPC.h"
 #include "game/objects/Temple.h"
 #include "game/objects/Tree.h"
+#include "platform/ClassTable.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
 
@@ -118,6 +119,12 @@ void Player::dropLog() {
     hasLog = false;
     texture = Assets::getBitmapData("img/player.png");
     redraw();
+}
+
+platform::ClassInfo playerNames() {
+    return platform::ClassTable<Player>("org.zumel.tallowmarsh.Player")
+        .base<Person>("org.zumel.tallowmarsh.Person")
+        .info();
 }
 
 }  // namespace tallowmarsh

@@ -7,6 +7,10 @@
 #include "platform/Sound.h"
 #include "platform/SoundChannel.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // The person the user steers.
@@ -41,5 +45,8 @@ public:
 private:
     platform::ListenerId convertListener_ = 0;
 };
+
+// What Player answers by name in the class registry.
+platform::ClassInfo playerNames();
 
 }  // namespace tallowmarsh

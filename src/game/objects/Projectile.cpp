@@ -4,6 +4,7 @@
 
 #include "game/Main.h"
 #include "game/objects/Person.h"
+#include "platform/ClassTable.h"
 
 namespace tallowmarsh {
 
@@ -29,6 +30,16 @@ void Projectile::update() {
     x = p.x;
     y = p.y;
     rotation = body->rotation() * 360.0 / (2.0 * std::numbers::pi);
+}
+
+platform::ClassInfo projectileNames() {
+    return platform::ClassTable<Projectile>("org.zumel.tallowmarsh.Projectile")
+        .base<Entity>("org.zumel.tallowmarsh.Entity")
+        .field("owner", &Projectile::owner)
+        .field("destroyed", &Projectile::destroyed)
+        .operation("destroy", &Projectile::destroy)
+        .operation("update", &Projectile::update)
+        .info();
 }
 
 }  // namespace tallowmarsh

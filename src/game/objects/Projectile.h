@@ -3,6 +3,10 @@
 
 #include "game/objects/Entity.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 class Person;
@@ -24,5 +28,8 @@ protected:
     // the front of Main::projectiles.
     void enterWorld(platform::DisplayObjectContainer& parent);
 };
+
+// What Projectile answers by name in the class registry.
+platform::ClassInfo projectileNames();
 
 }  // namespace tallowmarsh

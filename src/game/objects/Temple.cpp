@@ -2,6 +2,7 @@
 
 #include "assets/Assets.h"
 #include "game/objects/Person.h"
+#include "platform/ClassTable.h"
 
 namespace tallowmarsh {
 
@@ -33,6 +34,14 @@ void Temple::construct(Person* builder) {
 
 void Temple::onComplete() {
     if (const auto sound = Assets::getSound("snd/complete.wav")) sound->play();
+}
+
+platform::ClassInfo templeNames() {
+    return platform::ClassTable<Temple>("org.zumel.tallowmarsh.Temple")
+        .base<Building>("org.zumel.tallowmarsh.Building")
+        .staticConstant("baseWidth", Temple::baseWidth)
+        .staticConstant("baseHeight", Temple::baseHeight)
+        .info();
 }
 
 }  // namespace tallowmarsh

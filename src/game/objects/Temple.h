@@ -1,6 +1,10 @@
 #pragma once
 #include "game/objects/Building.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // The one temple: 101 logs, two years of age per log to its bearer, a sound when finished.
@@ -15,5 +19,8 @@ public:
     void construct(Person* builder) override;
     void onComplete() override;
 };
+
+// What Temple answers by name in the class registry.
+platform::ClassInfo templeNames();
 
 }  // namespace tallowmarsh

@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "game/Main.h"
+#include "platform/ClassTable.h"
 #include "platform/Random.h"
 
 namespace tallowmarsh {
@@ -47,6 +48,14 @@ bool Tree::harvest() {
     rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining, physics::BodyTags{.tree = this, .blocks = true},
                      texture);
     return true;
+}
+
+platform::ClassInfo treeNames() {
+    return platform::ClassTable<Tree>("org.zumel.tallowmarsh.Tree")
+        .base<Entity>("org.zumel.tallowmarsh.Entity")
+        .staticConstant("w", Tree::w)
+        .staticConstant("h", Tree::h)
+        .info();
 }
 
 }  // namespace tallowmarsh

@@ -4,6 +4,10 @@
 #include "platform/DisplayObjectContainer.h"
 #include "platform/physics/Vec2.h"
 
+namespace platform {
+struct ClassInfo;
+}  // namespace platform
+
 namespace tallowmarsh {
 
 // A fixed obstacle that gives five logs, losing a fifth of its height from the top per log.
@@ -25,5 +29,8 @@ public:
     // Main::trees, the space and the display list), false once the tree is gone.
     virtual bool harvest();
 };
+
+// What Tree answers by name in the class registry.
+platform::ClassInfo treeNames();
 
 }  // namespace tallowmarsh
