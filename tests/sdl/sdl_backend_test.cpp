@@ -132,18 +132,31 @@ TEST_F(SdlLoop, AFailureInAHandlerLeavesTheLoopAndANewWindowOpensAfterwards) {
     EXPECT_TRUE(ready);
 }
 
-TEST(SdlNoDisplay, AnInvisibleDriverNobodyAskedForIsNoDisplay) {
+// Where Wayland's compositor would be looked for: the no-display run must not depend on it.
+struct NoDisplayCase {
+    const char* name;
+    std::optional<std::string> runtimeDir;
+};
+
+class SdlNoDisplay : public ::testing::TestWithParam<NoDisplayCase> {};
+
+// No window, and nothing on standard error: the message is the caller's to show, once.
+TEST_P(SdlNoDisplay, AnInvisibleDriverNobodyAskedForIsNoDisplayAndNothingElseIsSaid) {
     const sdltest::EnvOverride video{"SDL_VIDEODRIVER", std::nullopt};
     const sdltest::EnvOverride display{"DISPLAY", std::nullopt};
     const sdltest::EnvOverride wayland{"WAYLAND_DISPLAY", std::nullopt};
+    const sdltest::EnvOverride socket{"WAYLAND_SOCKET", std::nullopt};
+    const sdltest::EnvOverride runtimeDir{"XDG_RUNTIME_DIR", GetParam().runtimeDir};
     platform::Stage stage{800, 600, 60, 0xFFFFFF};
     bool ready = false;
+    testing::internal::CaptureStderr();
     try {
         SdlBackend().run(windowParams(), stage, [&] { ready = true; });
-        FAIL() << "the loop ran without a display";
+        ADD_FAILURE() << "the loop ran without a display";
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find("No display available"), std::string::npos) << error.what();
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_FALSE(ready);
 }
 
@@ -188,5 +201,38 @@ TEST(SdlDisplayRetry, AMomentaryRefusalIsTriedAgainAndAMissingDisplayNamedOnlyWh
         EXPECT_EQ(message.find("is DISPLAY set?") != std::string::npos, c.askedIfSet);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(, SdlNoDisplay,
+                         ::testing::Values(NoDisplayCase{"no_runtime_dir", std::nullopt},
+                                           NoDisplayCase{"runtime_dir_without_compositor", "/tmp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DriverCase {
+    const char* name;
+    std::optional<std::string> runtimeDir, waylandDisplay, waylandSocket;
+    bool wayland;  // whether Wayland is among the drivers to try
+};
+
+class SdlVideoDrivers : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(SdlVideoDrivers, LeaveOutWaylandWhenNoCompositorCanBeReached) {
+    const DriverCase& c = GetParam();
+    const sdltest::EnvOverride runtimeDir{"XDG_RUNTIME_DIR", c.runtimeDir};
+    const sdltest::EnvOverride display{"WAYLAND_DISPLAY", c.waylandDisplay};
+    const sdltest::EnvOverride socket{"WAYLAND_SOCKET", c.waylandSocket};
+    const std::string list = "," + tallowmarsh::sdl::videoDrivers() + ",";
+    EXPECT_NE(list.find(",x11,"), std::string::npos) << list;
+    EXPECT_EQ(list.find(",wayland,") != std::string::npos, c.wayland) << list;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SdlVideoDrivers,
+    ::testing::Values(DriverCase{"nothing_set", std::nullopt, std::nullopt, std::nullopt, false},
+                      DriverCase{"relative_display_only", std::nullopt, "wayland-0", std::nullopt, false},
+                      DriverCase{"relative_runtime_dir", "run/user", std::nullopt, std::nullopt, false},
+                      DriverCase{"runtime_dir", "/run/user/1000", std::nullopt, std::nullopt, true},
+                      DriverCase{"absolute_display", std::nullopt, "/run/wayland-0", std::nullopt, true},
+                      DriverCase{"socket", std::nullopt, std::nullopt, "5", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

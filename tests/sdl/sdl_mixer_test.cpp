@@ -2,7 +2,11 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +50,47 @@ TEST(SdlMixerDevice, FallsBackToTheDummyDriverWhenNoDeviceOpens) {
     ASSERT_NE(mixer, nullptr);
     EXPECT_EQ(mixer->driverName(), "dummy");
 }
+
+struct DeviceCase {
+    const char* name;
+    const char* driver;
+    bool emptyAlsaConfig;  // ALSA without a single device, whatever the machine has
+    bool opens;            // the driver asked for opens a device
+};
+
+class SdlMixerQuiet : public ::testing::TestWithParam<DeviceCase> {};
+
+// The player hears of a missing sound device in one line, not in the sound library's own report
+// of its search; a device that opens says nothing.
+TEST_P(SdlMixerQuiet, SaysOnceThatThereIsNoSoundDevice) {
+    const DeviceCase& c = GetParam();
+    const sdltest::ScratchDir scratch;
+    const std::string noDevices = scratch.file("asound.conf");
+    std::ofstream(noDevices).flush();
+    const sdltest::EnvOverride driver{"SDL_AUDIODRIVER", c.driver};
+    const sdltest::EnvOverride alsa{"ALSA_CONFIG_PATH",
+                                    c.emptyAlsaConfig ? std::optional<std::string>(noDevices) : std::nullopt};
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // a fallback of an earlier test in this process
+    testing::internal::CaptureStderr();
+    auto mixer = MixerBackend::open();
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_EQ(mixer->driverName(), c.opens ? c.driver : "dummy");
+    if (c.opens) {
+        EXPECT_EQ(said, "");
+    } else {
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("no sound device: playing without sound", 0), 0u) << said;
+    }
+    mixer.reset();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SdlMixerQuiet,
+                         ::testing::Values(DeviceCase{"alsa_without_devices", "alsa", true, false},
+                                           DeviceCase{"unknown_driver", "no-such-driver", false, false},
+                                           DeviceCase{"dummy_asked_for", "dummy", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SdlMixer, LoadsEachFileOnceAndReportsAFileItCannotRead) {
     const auto first = mixer->load(scratch.file("long.wav"));

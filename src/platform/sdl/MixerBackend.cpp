@@ -1,7 +1,11 @@
 #include "platform/sdl/MixerBackend.h"
 
+#include <dlfcn.h>
+
 #include <array>
 #include <atomic>
+#include <cstdio>
+#include <string>
 
 #include "platform/AssetFile.h"
 #include "platform/Audio.h"
@@ -23,22 +27,52 @@ Uint32 registerFinishedEvent() {
     return type;
 }
 
-std::unique_ptr<Subsystems> openMixer() {
+// libasound writes every step of a failed device search to standard error (eight lines on a
+// machine without a sound card) before SDL hears of the failure. While the device is being opened
+// those lines go nowhere: the failure itself still comes back through SDL, and the player is told
+// in one line. The library is SDL's own copy, which it loads by name too.
+class QuietAlsa {
+public:
+    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        if (library_) setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&ignore);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr);  // the library's own handler again
+        if (library_) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_;
+    SetHandler setHandler_ = nullptr;
+};
+
+// Null, with SDL's reason in `reason`, when no device opens.
+std::unique_ptr<Subsystems> openMixer(std::string& reason) {
+    const QuietAlsa quiet;
     auto audio = std::make_unique<Subsystems>(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
-    if (!audio->ok()) return nullptr;
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return nullptr;
-    return audio;
+    if (audio->ok() && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return audio;
+    reason = SDL_GetError();
+    return nullptr;
 }
 
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::open() {
-    auto audio = openMixer();
+    std::string reason;
+    auto audio = openMixer(reason);
     if (!audio) {
-        // No sound card: SDL's dummy driver consumes the sound in real time, so sounds still end
-        // when they should.
+        std::fprintf(stderr, "no sound device: playing without sound (%s)\n", reason.c_str());
+        std::fflush(stderr);
+        // SDL's dummy driver consumes the sound in real time, so sounds still end when they should.
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        audio = openMixer();
+        audio = openMixer(reason);
     }
     if (!audio) return nullptr;
     const char* driver = SDL_GetCurrentAudioDriver();

@@ -45,9 +45,29 @@ bool invisibleDriverNobodyAskedFor() {
     return invisible && !isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER));
 }
 
+// Wayland's client library finds its compositor through WAYLAND_SOCKET, an absolute
+// WAYLAND_DISPLAY or XDG_RUNTIME_DIR; without any of them it can only fail, and it says so on
+// standard error before SDL moves on to its next driver.
+bool waylandReachable() {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    return isSet(std::getenv("WAYLAND_SOCKET")) || (display && display[0] == '/') ||
+           (runtimeDir && runtimeDir[0] == '/');
+}
+
+// SDL's video with the drivers it would try anyway, less those that cannot reach their display
+// here. A driver somebody named is tried as named.
+std::unique_ptr<Subsystems> startVideo() {
+    const bool named = isSet(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+    if (!named) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDrivers().c_str());
+    auto video = std::make_unique<Subsystems>(kVideoSubsystems);
+    if (!named) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    return video;
+}
+
 // SDL's video on a display that shows the window, or null, with SDL's reason in `why` if it gave one.
 std::unique_ptr<Subsystems> tryDisplay(const SdlBackend::Refusal& refuse, std::string& why) {
-    auto video = std::make_unique<Subsystems>(kVideoSubsystems);
+    auto video = startVideo();
     why.clear();
     if (!video->ok()) {
         why = SDL_GetError();
@@ -282,6 +302,17 @@ private:
 };
 
 }  // namespace
+
+std::string videoDrivers() {
+    std::string list;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string_view driver = SDL_GetVideoDriver(i);
+        if (driver == "wayland" && !waylandReachable()) continue;
+        if (!list.empty()) list += ',';
+        list += driver;
+    }
+    return list;
+}
 
 void SdlBackend::run(const platform::WindowParams& params, platform::Stage& stage,
                      const std::function<void()>& onStageReady) {

@@ -40,6 +40,10 @@ private:
     Refusal refuse_;
 };
 
+// The video drivers SDL tries when nobody names one, in SDL's order: all it has, less Wayland when
+// no compositor can be reached.
+std::string videoDrivers();
+
 // Decodes an image file into 0xAARRGGBB pixels; false, with the decoder's reason, when it cannot
 // be read.
 bool loadImage(const std::string& path, platform::BitmapData& out, std::string& reason);
