@@ -141,12 +141,7 @@ TTF_Font* Fonts::face(const platform::TextFormat& format, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
     const std::string file = fileFor(format.font, format.bold);
     if (file.empty()) return nullptr;
-    const auto key = std::make_pair(file, pixelSize);
-    if (const auto it = faces_.find(key); it != faces_.end()) return it->second.get();
-    FontHandle opened(TTF_OpenFont(file.c_str(), pixelSize));
-    TTF_Font* const raw = opened.get();
-    if (raw) faces_.emplace(key, std::move(opened));
-    return raw;
+    return faces_.get(file, pixelSize);
 }
 
 platform::TextSize Fonts::measureLine(const platform::TextFormat& format, const std::string& line) {

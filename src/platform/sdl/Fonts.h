@@ -1,6 +1,6 @@
 #pragma once
-// Fonts for text fields: font names resolved to font files, TTF faces opened once per file and
-// pixel size.
+// Fonts for text fields: font names resolved to font files, and the recently used TTF faces kept
+// open by file and pixel size.
 #include <SDL_ttf.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 
 #include "platform/TextField.h"
 #include "platform/TextFormat.h"
+#include "platform/sdl/FaceCache.h"
 #include "platform/sdl/SdlHandles.h"
 
 namespace tallowmarsh::sdl {
@@ -35,8 +36,10 @@ public:
     static Fonts& instance();
 
     // The face for a format's font and weight at the given pixel size (at least 1), or null when no
-    // font file can be opened.
+    // font file can be opened. Valid until the next call: only the recently used faces stay open.
     TTF_Font* face(const platform::TextFormat& format, int pixelSize);
+    // How many faces are open now (at most FaceCache::kCapacity).
+    std::size_t openFaces() const { return faces_.size(); }
     // The file that a font name and weight are drawn with, "" when no font file can be opened.
     // "_sans" is Liberation Sans, whose metrics are Arial's, for which the labels' widths and places
     // were laid out; "_serif" and "_typewriter" are the system's generic families, anything else a
@@ -65,7 +68,7 @@ private:
     FontQuery query_;
     std::set<std::string> reported_;  // font names whose substitute has been announced
     std::map<std::pair<std::string, bool>, std::string> files_;
-    std::map<std::pair<std::string, int>, FontHandle> faces_;
+    FaceCache faces_;
 };
 
 // The pixel size a format's fractional size is rendered at.
