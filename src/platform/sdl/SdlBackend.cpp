@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,8 +23,9 @@ namespace tallowmarsh::sdl {
 
 namespace {
 
-// Longest sleep between two looks at the clock while nothing happens (window inactive).
-constexpr int kIdleWaitMs = 250;
+// Longest sleep between two looks at the events while no frame is due (window inactive): a
+// focus, resize or close request waits at most this long.
+constexpr double kIdleLookSeconds = 0.03;
 
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -184,11 +184,8 @@ public:
     void loop() {
         while (true) {
             SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, waitMs())) {
-                do {
-                    if (!handle(event)) return;
-                } while (SDL_PollEvent(&event));
-            }
+            while (SDL_PollEvent(&event))
+                if (!handle(event)) return;
             const double now = secondsNow();
             if (pacer_.frameDue(now)) {
                 pacer_.beginFrame(now);
@@ -197,25 +194,21 @@ public:
             } else if (exposed_) {
                 draw();
             } else {
-                sleepOffTheRest();
+                sleepUntilNextLook(now);
             }
         }
     }
 
 private:
-    // Whole milliseconds, rounded down: waiting for events cannot be finer, and rounding up would
-    // make every frame up to a millisecond late (58 frames a second instead of 60).
-    int waitMs() const {
-        if (exposed_) return 0;
-        const double wait = pacer_.secondsUntilDue(secondsNow());
-        return static_cast<int>(std::clamp(std::floor(wait * 1000.0), 0.0, static_cast<double>(kIdleWaitMs)));
-    }
-
-    // The part of a millisecond left before the next frame is slept off without looking at events,
-    // rather than spun away.
-    void sleepOffTheRest() const {
-        const double wait = pacer_.secondsUntilDue(secondsNow());
-        if (wait > 0 && wait < 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    // Events are only ever polled; the loop sleeps on its own until the next frame is due, and the
+    // events that came meanwhile are dispatched just before it. SDL's own wait for events is not
+    // used: while it waits on X11, every event it reads makes it send a wake-up message to the
+    // window over a second X connection, and when the last of them (the close request's own) is
+    // still unprocessed as the window is destroyed, Xlib's error handler ends the process with
+    // BadWindow and exit code 1.
+    void sleepUntilNextLook(double now) const {
+        const double wait = std::min(pacer_.secondsUntilDue(now), kIdleLookSeconds);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
 
     void draw() {
