@@ -59,42 +59,69 @@ sess_alive() {
     ((w > h))
 }
 
-# sess_conversion NAME: in a fresh, calm world (R) holds Space for a moment and releases it.
-# SESS_CIRCLE = "ON INNER OUTER AFTER": the per cent of directions around the player that changed
-# at radius 50, 36 and 64 while Space was held, and at radius 50 after the release. A conversion
-# that reaches several people enrages all but the first, and they may shoot the player at once; a
-# try in which the player dies (the fade then changes every pixel) is repeated, up to three times.
-sess_conversion() {
-    local name=$1 try before held released px py cx cy on inner outer after
-    for try in 0 1 2; do
-        xdotool key --window "$wid" r
-        sleep 0.5
-        sess_snap "$name-before$try"
-        before=$SESS_SHOT
-        read -r px py < <(sess_player "$before")
-        [ -n "${py:-}" ] || e2e_fail "$name: no player after R"
-        cx=$((px + 3)).5
-        cy=$((py + 5)).5
-        xdotool keydown --window "$wid" space
-        sleep 0.25
-        sess_snap "$name-held$try"
-        held=$SESS_SHOT
-        xdotool keyup --window "$wid" space
-        sleep 0.15
-        sess_snap "$name-released$try"
-        released=$SESS_SHOT
-        if ! sess_alive "$released"; then
-            e2e_log "$name: the conversion enraged somebody who shot the player; trying again"
-            continue
-        fi
-        read -r on inner outer < <(sess_ring "$before" "$held" "$cx" "$cy" 50 36 64)
-        read -r after < <(sess_ring "$before" "$released" "$cx" "$cy" 50)
-        e2e_log "$name: circle around ($cx,$cy): radius 50 changed in $on % of directions" \
-            "(36: $inner %, 64: $outer %) while Space was held, $after % after the release"
-        SESS_CIRCLE="$on $inner $outer $after"
-        return 0
+# The game runs frames only while its window has the input focus. With the focus on the root
+# window the world stands still, so a script can look at it, act on it (keys and clicks are still
+# handled) and compare screenshots without anybody moving meanwhile; a window that is mapped anew
+# is drawn again without a frame. $wid is the game's window.
+sess_root() { xwininfo -root | awk '/Window id:/ { print $4 }'; }
+# sess_freeze: the world stands still from the next frame on.
+sess_freeze() { xdotool windowfocus --sync "$(sess_root)"; }
+# sess_thaw: frames run again.
+sess_thaw() { xdotool windowfocus --sync "$wid"; }
+# sess_step SECONDS: lets the world run for about that long, then stops it again.
+sess_step() {
+    sess_thaw
+    sleep "$1"
+    sess_freeze
+}
+# sess_redraw: the still world is drawn once more, as it stands.
+sess_redraw() {
+    xdotool windowunmap --sync "$wid"
+    xdotool windowmap --sync "$wid"
+}
+
+# sess_changed NAME BEFORE: snaps NAME until it differs from the screenshot BEFORE (up to 10 s, for
+# a still world's redraw on a busy machine); SESS_SHOT is the last one, and the result is false
+# when nothing changed.
+sess_changed() {
+    local name=$1 before=$2 deadline=$((SECONDS + 10))
+    while :; do
+        sess_snap "$name"
+        [ "$(compare -metric AE "$before" "$SESS_SHOT" null: 2>&1)" != 0 ] && return 0
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
     done
-    e2e_fail "$name: the player was shot in every try"
+}
+
+# sess_conversion NAME: holds Space and releases it in a world that stands still, so the three
+# screenshots (before, held, released) differ only by what the conversion drew.
+# SESS_CIRCLE = "ON INNER OUTER AFTER": the per cent of directions around the player that changed
+# at radius 50, 36 and 64 while Space was held, and at radius 50 after the release.
+sess_conversion() {
+    local name=$1 before held released px py cx cy on inner outer after
+    sess_freeze
+    sess_redraw
+    sleep 0.3
+    sess_snap "$name-before"
+    before=$SESS_SHOT
+    read -r px py < <(sess_player "$before")
+    [ -n "${py:-}" ] || e2e_fail "$name: no player on the screen"
+    cx=$((px + 3)).5
+    cy=$((py + 5)).5
+    xdotool keydown --window "$wid" space
+    sess_redraw
+    sess_changed "$name-held" "$before" || e2e_fail "$name: holding Space draws nothing"
+    held=$SESS_SHOT
+    xdotool keyup --window "$wid" space
+    sess_redraw
+    sess_changed "$name-released" "$held" || e2e_fail "$name: releasing Space changes nothing on the screen"
+    released=$SESS_SHOT
+    sess_thaw
+    read -r on inner outer < <(sess_ring "$before" "$held" "$cx" "$cy" 50 36 64)
+    read -r after < <(sess_ring "$before" "$released" "$cx" "$cy" 50)
+    e2e_log "$name: circle around ($cx,$cy): radius 50 changed in $on % of directions" \
+        "(36: $inner %, 64: $outer %) while Space was held, $after % after the release"
+    SESS_CIRCLE="$on $inner $outer $after"
 }
 
 # sess_gray FILE GEOMETRY: the mean brightness of the region, 0..255.
@@ -185,42 +212,53 @@ sess_angle() {
     }'
 }
 
-# The colours of the background tile: a pixel of any other colour belongs to something drawn on it.
-SESS_BG='D4DEB4 DCE4BE E7E0C6 E2E6C8 EAE6CC F1EBD6 F6F2E2'
+# The colours of the background tile, and the white of the stage that shows between its tiles at
+# some scales: a pixel of any other colour belongs to something drawn on it.
+SESS_BG='D4DEB4 DCE4BE E7E0C6 E2E6C8 EAE6CC F1EBD6 F6F2E2 FFFFFF'
+# A dead person's colours, used by no other picture.
+SESS_DEAD=('#505050' '#7A7A7A')
+
+# sess_ground FILE PX PY SCALE REACH: the window pixels within REACH stage pixels of window pixel
+# (PX, PY) in a stage drawn at SCALE that show open ground, one a line as "X Y".
+sess_ground() {
+    local reach left top
+    reach=$(awk -v s="$4" -v r="$5" 'BEGIN { print int(r * s + 12) }')
+    left=$(($2 > reach ? $2 - reach : 0))
+    top=$(($3 > reach ? $3 - reach : 0))
+    convert "$1" -alpha off -crop "$((2 * reach))x$((2 * reach))+${left}+${top}" +repage -depth 8 txt:- |
+        awk -v left="$left" -v top="$top" -v bg="$SESS_BG" '
+            BEGIN { split(bg, b, " "); for (i in b) ground["#" b[i]] = 1 }
+            NR > 1 && substr($3, 1, 7) in ground { split($1, p, /[,:]/); print p[1] + left, p[2] + top }'
+}
 
 # sess_aim FILE PX PY SCALE: a point to shoot at, 40 stage pixels from the player whose sprite's
-# top-left corner is at window pixel (PX, PY) in a stage drawn at SCALE. Of eight directions it
-# keeps those whose point lies on the stage and whose first 65 pixels, the player's own aside, are
-# open ground (an arrow that hits somebody at once shows nothing, and a killing makes the others
-# angry), and takes the one that a click read in window pixels instead of stage pixels would turn
-# furthest away (the closer the point, the further off such a click turns). Prints
-# "TX TY OX OY OFF": the point in window pixels, the offset in stage pixels and how many degrees
-# off a misread click would aim; nothing when no direction is open.
+# top-left corner is at window pixel (PX, PY) in a stage drawn at SCALE, for a world that stands
+# still. Of sixteen directions it keeps those whose point lies on the stage and whose way is open
+# ground as drawn, the player's own pixels aside: 20 pixels to either side over the first 45 (a
+# calm person walks at most two thirds as fast as an arrow flies, so nobody outside that band can
+# step into the arrow before it is 25 pixels out) and 6 to either side up to 65 (trees and houses
+# never move). Of those it takes the one that a click read in window pixels instead of stage pixels
+# would turn furthest away. Prints "TX TY OX OY OFF": the point in window pixels, the offset in
+# stage pixels and how many degrees off a misread click would aim; nothing when no way is open.
 sess_aim() {
-    local file=$1 px=$2 py=$3 scale=$4 reach left top
-    reach=$(awk -v s="$scale" 'BEGIN { print int(110 * s + 12) }')
-    left=$((px > reach ? px - reach : 0))
-    top=$((py > reach ? py - reach : 0))
-    convert "$file" -alpha off -crop "$((2 * reach))x$((2 * reach))+${left}+${top}" +repage -depth 8 txt:- |
-        awk -v px="$px" -v py="$py" -v s="$scale" -v left="$left" -v top="$top" \
-            -v bg="$SESS_BG" '
-            BEGIN { split(bg, b, " "); for (i in b) ground["#" b[i]] = 1 }
-            NR > 1 { split($1, p, /[,:]/); colour[p[1] + left, p[2] + top] = substr($3, 1, 7) }
+    sess_ground "$1" "$2" "$3" "$4" 110 | awk -v px="$2" -v py="$3" -v s="$4" '
+            { ground[$1, $2] = 1 }
             END {
                 pi = atan2(0, -1); sx = px / s + 3.5; sy = py / s + 11 / 3
-                for (k = 0; k < 8; k++) {
-                    ux = cos(k * pi / 4); uy = sin(k * pi / 4)
+                for (k = 0; k < 16; k++) {
+                    ux = cos(k * pi / 8); uy = sin(k * pi / 8)
                     tx = sx + 40 * ux; ty = sy + 40 * uy
                     if (tx < 10 || ty < 10 || tx > 790 || ty > 590) continue
                     open = 1
-                    for (t = 0; t <= 65 && open; t++)
-                        for (w = -6; w <= 6 && open; w++) {
+                    for (t = 0; t <= 65 && open; t++) {
+                        band = t <= 45 ? 20 : 6
+                        for (w = -band; w <= band && open; w++) {
                             qx = sx + t * ux - w * uy; qy = sy + t * uy + w * ux
                             # The 7 by 11 pixels of the player itself.
                             if (qx >= sx - 3.5 && qx < sx + 3.5 && qy >= sy - 11 / 3 && qy < sy + 22 / 3) continue
-                            x = int(qx * s); y = int(qy * s)
-                            if (!((x, y) in colour) || !(colour[x, y] in ground)) open = 0
+                            if (!((int(qx * s), int(qy * s)) in ground)) open = 0
                         }
+                    }
                     if (!open) continue
                     mx = s * tx - sx; my = s * ty - sy
                     d = atan2(my, mx) - atan2(uy, ux)
@@ -235,4 +273,182 @@ sess_aim() {
                 printf "%d %d %.2f %.2f %d\n", int(s * tgx[best] + 0.5), int(s * tgy[best] + 0.5),
                     offx[best], offy[best], int(score[best] + 0.5)
             }'
+}
+
+# sess_new_box BEFORE AFTER COLOUR...: like sess_box on AFTER, for the pixels of these colours that
+# were not of them in BEFORE.
+sess_new_box() {
+    local before=$1 after=$2 colour box
+    shift 2
+    local mask=(-alpha off -fill white)
+    for colour in "$@"; do mask+=(-opaque "$colour"); done
+    mask+=(-fill black +opaque white)
+    box=$(convert \( "$after" "${mask[@]}" \) \( "$before" "${mask[@]}" \) -compose minus_src -composite \
+        -format '%@' info: 2>/dev/null)
+    if [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 0)); then
+        echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+    else
+        echo "0 0 0 0"
+    fi
+}
+
+# sess_shot NAME SCALE: in the window drawn at SCALE, fires an arrow 40 stage pixels beside the
+# player and checks that it leaves toward the clicked point. Every look and click happens in a
+# world that stands still (see sess_freeze); between looks the world runs for a few frames. The
+# direction is one with open ground ahead (sess_aim); while there is none, the world runs on for a
+# moment, and after ten such moments R gives a new one: where the arrow is to fly is chosen before
+# anything is checked. A click does nothing until the player's shot timer has run out, so the
+# click is repeated, aimed anew, until an arrow shows. The arrow takes on the shooter's velocity, so
+# the player must stand still at the click. The arrow's direction is read once it is
+# 25 stage pixels out; an arrow that has hit somebody by then (it is gone, and a dead person lies
+# in its way) is read from that person instead. SHOT_OFF is how many degrees off the arrow flew.
+sess_shot() {
+    local name=$1 scale=$2 look plan tx ty ox oy off aw ah ax ay before cx cy dx dy dist angle=""
+    local start_x start_y waits=0 last=""
+    sess_freeze
+    for look in $(seq 1 80); do
+        sess_snap "$name-look$look"
+        player_at "$SESS_SHOT" "$name"
+        if [ -n "${tx:-}" ]; then
+            read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
+            if ((aw > 0)); then
+                cx=$(awk -v a="$ax" -v w="$aw" 'BEGIN { print a + w / 2 }')
+                cy=$(awk -v a="$ay" -v h="$ah" 'BEGIN { print a + h / 2 }')
+                dist=$(awk -v x="$cx" -v y="$cy" -v p="$start_x" -v q="$start_y" -v s="$scale" \
+                    'BEGIN { print int(sqrt((x - p) ^ 2 + (y - q) ^ 2) / s) }')
+                if ((dist >= 25)); then
+                    angle=$(sess_angle "$ox" "$oy" "$(awk -v x="$cx" -v p="$start_x" 'BEGIN { print x - p }')" \
+                        "$(awk -v y="$cy" -v q="$start_y" 'BEGIN { print y - q }')")
+                    e2e_log "$name: clicked window ($tx,$ty); the arrow is at ($ax,$ay) ${aw}x$ah, $dist px out," \
+                        "$angle deg off the aim (a misread click would be $off deg off)"
+                    break
+                fi
+                sess_step 0.05
+                continue
+            fi
+            read -r aw ah ax ay < <(sess_new_box "$before" "$SESS_SHOT" "${SESS_DEAD[@]}")
+            if ((aw > 0)); then
+                cx=$(awk -v a="$ax" -v w="$aw" 'BEGIN { print a + w / 2 }')
+                cy=$(awk -v a="$ay" -v h="$ah" 'BEGIN { print a + h / 2 }')
+                angle=$(sess_angle "$ox" "$oy" "$(awk -v x="$cx" -v p="$start_x" 'BEGIN { print x - p }')" \
+                    "$(awk -v y="$cy" -v q="$start_y" 'BEGIN { print y - q }')")
+                e2e_log "$name: clicked window ($tx,$ty); the arrow killed somebody at ($ax,$ay), $angle deg" \
+                    "off the aim (a misread click would be $off deg off)"
+                break
+            fi
+            # No arrow yet: the shot timer had not run out at the click.
+        fi
+        # The arrow takes on its shooter's velocity: aim only once the player stands still (where
+        # it stood at the look before, a moment earlier).
+        if [ "$last" != "$PX $PY" ]; then
+            last="$PX $PY"
+            tx=""
+            sess_step 0.2
+            continue
+        fi
+        plan=$(sess_aim "$SESS_SHOT" "$PX" "$PY" "$scale")
+        if [ -z "$plan" ]; then
+            waits=$((waits + 1))
+            if ((waits % 10 == 0)); then
+                e2e_log "$name: no open way around the player at ($PX,$PY) in this world; R for another"
+                xdotool key --window "$wid" r
+                last=""
+            fi
+            tx=""
+            sess_step 0.3
+            continue
+        fi
+        read -r tx ty ox oy off <<<"$plan"
+        before=$SESS_SHOT
+        start_x=$(awk -v p="$PX" -v s="$scale" 'BEGIN { print p + 3.5 * s }')
+        start_y=$(awk -v p="$PY" -v s="$scale" 'BEGIN { print p + 11 / 3 * s }')
+        xdotool mousemove --window "$wid" "$tx" "$ty" click 1
+        sess_step 0.05
+    done
+    sess_thaw
+    [ -n "$angle" ] || e2e_fail "$name: no arrow after the clicks"
+    SHOT_OFF=$angle
+}
+
+# sess_open_ways FILE PX PY SCALE: of the walking keys d, s, a and w, those whose way is open ground
+# as drawn for 40 stage pixels ahead of the player (in a band 4 pixels wider than the player on
+# each side): trees, houses and walls never move, so a person may briefly be in the way but no
+# obstacle is.
+sess_open_ways() {
+    sess_ground "$1" "$2" "$3" "$4" 60 | awk -v px="$2" -v py="$3" -v s="$4" '
+            { ground[$1, $2] = 1 }
+            END {
+                x0 = px / s; y0 = py / s; out = ""
+                split("d 1 0 s 0 1 a -1 0 w 0 -1", k, " ")
+                for (i = 1; i <= 12; i += 3) {
+                    dx = k[i + 1]; dy = k[i + 2]; open = 1
+                    # The box the player sweeps, 4 pixels wider on each side.
+                    x1 = dx > 0 ? x0 + 7 : (dx < 0 ? x0 - 40 : x0 - 4)
+                    x2 = dx > 0 ? x0 + 47 : (dx < 0 ? x0 : x0 + 11)
+                    y1 = dy > 0 ? y0 + 11 : (dy < 0 ? y0 - 40 : y0 - 4)
+                    y2 = dy > 0 ? y0 + 51 : (dy < 0 ? y0 : y0 + 15)
+                    if (x1 < 0 || y1 < 0 || x2 > 800 || y2 > 600) open = 0
+                    for (x = x1; x < x2 && open; x++)
+                        for (y = y1; y < y2 && open; y++) {
+                            if (!((int(x * s), int(y * s)) in ground)) open = 0
+                        }
+                    if (open) out = out (out == "" ? "" : " ") k[i]
+                }
+                print out
+            }'
+}
+
+# sess_pick_ways NAME: SESS_WAYS = a walking key whose way is open ground ahead of the player
+# (sess_open_ways) and then the opposite key, which walks back over ground just crossed. The way is
+# found in a world that stands still; while none is open the world runs on for a moment, and after
+# ten such moments R gives a new one. The world runs again afterwards.
+sess_pick_ways() {
+    local look found
+    SESS_WAYS=""
+    for look in $(seq 1 30); do
+        sess_freeze
+        sess_snap "$1-look$look"
+        found=$(sess_player "$SESS_SHOT")
+        [ -n "$found" ] || e2e_fail "$1: no player on the screen"
+        read -r PX PY <<<"$found"
+        SESS_WAYS=$(sess_open_ways "$SESS_SHOT" "$PX" "$PY" 1 |
+            awk '{ split("d a s w a d w s", o, " "); for (i = 1; i < 8; i += 2) if (o[i] == $1) print $1, o[i + 1] }')
+        [ -n "$SESS_WAYS" ] && break
+        SESS_WAYS=""
+        ((look % 10 == 0)) && xdotool key --window "$wid" r
+        sess_step 0.3
+    done
+    sess_thaw
+    [ -n "$SESS_WAYS" ] || e2e_fail "$1: no open way around the player in 30 looks"
+    e2e_log "$1: the player at ($PX,$PY) walks $SESS_WAYS"
+}
+
+# sess_walk NAME: holding a key whose way is open walks the player at least 15 pixels that way,
+# and holding the opposite key walks it back (sess_pick_ways); a person in the way may hold it up
+# for a moment, never for 5 s.
+sess_walk() {
+    local key dx dy bx by along deadline found
+    sess_pick_ways "$1"
+    for key in $SESS_WAYS; do
+        case $key in d) dx=1 dy=0 ;; s) dx=0 dy=1 ;; a) dx=-1 dy=0 ;; w) dx=0 dy=-1 ;; esac
+        bx=$PX by=$PY along=0
+        xdotool keydown --window "$wid" "$key"
+        deadline=$((SECONDS + 5))
+        while ((along < 15 && SECONDS < deadline)); do
+            sleep 0.1
+            sess_snap "$1-$key"
+            found=$(sess_player "$SESS_SHOT")
+            [ -n "$found" ] || e2e_fail "$1: no player on the screen after $key"
+            read -r PX PY <<<"$found"
+            along=$(((PX - bx) * dx + (PY - by) * dy))
+        done
+        xdotool keyup --window "$wid" "$key"
+        e2e_log "$1: key $key: ($bx,$by) -> ($PX,$PY), $along px along"
+        ((along >= 15)) || e2e_fail "$1: holding $key walked the player only $along px along an open way"
+        sleep 0.3
+        sess_snap "$1-$key-stopped"
+        found=$(sess_player "$SESS_SHOT")
+        [ -n "$found" ] || e2e_fail "$1: no player on the screen after $key"
+        read -r PX PY <<<"$found"
+    done
 }

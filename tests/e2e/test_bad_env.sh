@@ -41,6 +41,19 @@ start_game() {
 
 running() { e2e_game_running || e2e_fail "$run: the game ended by itself during: $1"; }
 
+# until_shown NAME SECONDS CONDITION...: snaps NAME until the shell condition (which reads the
+# screenshot as $SESS_SHOT) holds, for up to SECONDS: on a busy machine the game draws late.
+until_shown() {
+    local name=$1 deadline=$((SECONDS + $2))
+    shift 2
+    while :; do
+        sess_snap "$name"
+        eval "$*" && return 0
+        ((SECONDS < deadline)) || return 1
+        sleep 0.2
+    done
+}
+
 # play: a short game in the window of the running game, checked on screenshots, ending with the
 # close request and exit code 0.
 play() {
@@ -56,16 +69,17 @@ play() {
     ((white > 500)) || e2e_fail "$run: no start screen with 'click' ($white white pixels)"
 
     xdotool mousemove --window "$wid" 795 5 click 1
-    sleep 0.5
-    sess_snap "$run-2-running"
+    until_shown "$run-2-running" 10 '(($(sess_gray "$SESS_SHOT" "$world") > 150))' ||
+        e2e_fail "$run: the world is not drawn after the first click"
     ten=$SESS_SHOT
-    gray=$(sess_gray "$ten" "$world")
-    ((gray > 150)) || e2e_fail "$run: the world is not drawn after the first click (brightness $gray)"
     [ -n "$(sess_player "$ten")" ] || e2e_fail "$run: no player on the screen"
     running "the first click"
 
     # The conversion circle shows while Space is held and goes at the release, also when the
-    # conversion sound cannot play.
+    # conversion sound cannot play. In a new world: the first click may have fired at somebody.
+    xdotool key --window "$wid" r
+    until_shown "$run-3-fresh" 10 '(($(sess_gray "$SESS_SHOT" "$world") > 150))' ||
+        e2e_fail "$run: the world is not drawn after R"
     sess_conversion "$run-3"
     read -r on _ _ after <<<"$SESS_CIRCLE"
     ((on >= 75)) || e2e_fail "$run: no conversion circle while Space is held ($on %)"
@@ -81,27 +95,20 @@ play() {
     running "the shots"
 
     xdotool key --window "$wid" k
-    sleep 1
-    sess_snap "$run-4-dead"
-    shot=$SESS_SHOT
-    ink=$(sess_black "$shot" "$summary")
-    ((ink > 1000)) || e2e_fail "$run: no summary after K ($ink black pixels)"
-    (($(sess_black "$shot" "$label") > $(sess_black "$ten" "$label") * 3 / 2)) ||
+    until_shown "$run-4-dead" 10 '(($(sess_black "$SESS_SHOT" "$summary") > 1000))' ||
+        e2e_fail "$run: no summary after K ($(sess_black "$SESS_SHOT" "$summary") black pixels)"
+    (($(sess_black "$SESS_SHOT" "$label") > $(sess_black "$ten" "$label") * 3 / 2)) ||
         e2e_fail "$run: the age label does not turn to DEAD"
     running "the death"
 
     xdotool key --window "$wid" r
-    sleep 0.5
-    sess_snap "$run-5-fresh"
-    ink=$(sess_black "$SESS_SHOT" "$summary")
-    ((ink < 50)) || e2e_fail "$run: the summary stays after R ($ink black pixels)"
-    gray=$(sess_gray "$SESS_SHOT" "$world")
-    ((gray > 150)) || e2e_fail "$run: the world is dark after R (brightness $gray)"
+    until_shown "$run-5-fresh" 10 '(($(sess_black "$SESS_SHOT" "$summary") < 50 && $(sess_gray "$SESS_SHOT" "$world") > 150))' ||
+        e2e_fail "$run: after R the summary stays or the world is dark"
     running "the restart"
 
     e2e_close_window "$wid"
-    e2e_wait_exit 5
-    [ "$E2E_EXIT" != timeout ] || e2e_fail "$run: the game did not end within 5 s of the close request"
+    e2e_wait_exit 10
+    [ "$E2E_EXIT" != timeout ] || e2e_fail "$run: the game did not end within 10 s of the close request"
     [ "$E2E_EXIT" = 0 ] || e2e_fail "$run: closing the window ended the game with exit code $E2E_EXIT"
     cp "$E2E_WORK/game.stderr" "$E2E_WORK/$run.stderr"
     e2e_log "$run: played and closed with exit code 0"

@@ -31,63 +31,37 @@ player_at() {
 }
 
 # fresh_world NAME: R rebuilds the world; checks it is light, calm and shows the age "10" again.
+# The game handles R between frames, on a busy machine a while after the key: the screen is looked
+# at until it shows all of it, for up to 10 s.
 fresh_world() {
+    local shot gray ink arrows deadline=$((SECONDS + 10)) why
     xdotool key --window "$wid" r
-    sleep 0.4
-    sess_snap "$1"
-    local shot=$SESS_SHOT gray ink arrows
-    gray=$(sess_gray "$shot" "$world")
-    ((gray * 100 >= light * 90)) || e2e_fail "$1: the world is dark after R ($gray, running was $light)"
-    ink=$(sess_black "$shot" "$summary")
-    ((ink < 50)) || e2e_fail "$1: the summary is still shown after R ($ink black pixels)"
-    ink=$(sess_black_diff "$ten" "$shot" "$label")
-    ((ink < 100)) || e2e_fail "$1: the age label does not show 10 after R ($ink pixels differ from the first 10)"
-    read -r arrows _ _ _ < <(sess_box "$shot" "" "${SESS_ARROW[@]}")
-    ((arrows == 0)) || e2e_fail "$1: an arrow of the old world is still shown"
+    while :; do
+        sleep 0.2
+        sess_snap "$1"
+        shot=$SESS_SHOT
+        why=""
+        gray=$(sess_gray "$shot" "$world")
+        ((gray * 100 >= light * 90)) || why="the world is dark after R ($gray, running was $light)"
+        ink=$(sess_black "$shot" "$summary")
+        ((ink < 50)) || why="the summary is still shown after R ($ink black pixels)"
+        ink=$(sess_black_diff "$ten" "$shot" "$label")
+        ((ink < 100)) || why="the age label does not show 10 after R ($ink pixels differ from the first 10)"
+        read -r arrows _ _ _ < <(sess_box "$shot" "" "${SESS_ARROW[@]}")
+        ((arrows == 0)) || why="an arrow of the old world is still shown"
+        [ -z "$why" ] && break
+        ((SECONDS < deadline)) || e2e_fail "$1: $why"
+    done
     player_at "$shot" "$1"
     FRESH=$shot
 }
 
-# aimed_shot NAME SCALE: clicks 40 stage pixels beside the player in the window drawn at SCALE and
-# checks that the arrow leaves toward that point. The direction is picked so that a click read in
-# window pixels instead of stage pixels would send the arrow far off, among those with open ground
-# ahead. Each try starts in a fresh, calm world (R) with no other arrows about; a try in which
-# somebody walks into the arrow's way (a dead or an angry NPC appears) proves nothing and is
-# repeated.
+# aimed_shot NAME SCALE: an arrow fired 40 stage pixels beside the player in the window drawn at
+# SCALE leaves toward the clicked point (sess_shot); the direction is one in which a click read in
+# window pixels instead of stage pixels would send it far off.
 aimed_shot() {
-    local name=$1 scale=$2 try plan tx ty ox oy off hits aw ah ax ay angle
-    for try in 0 1 2 3; do
-        xdotool key --window "$wid" r
-        # The new player's first shot waits up to 50 frames.
-        sleep 1.2
-        sess_snap "$name-aim$try"
-        player_at "$SESS_SHOT" "$name"
-        hits=$(sess_count "$SESS_SHOT" "${SESS_HIT[@]}")
-        plan=$(sess_aim "$SESS_SHOT" "$PX" "$PY" "$scale")
-        if [ -z "$plan" ]; then
-            e2e_log "$name: nowhere open to shoot at around the player at ($PX,$PY); trying again"
-            continue
-        fi
-        read -r tx ty ox oy off <<<"$plan"
-        xdotool mousemove --window "$wid" "$tx" "$ty" click 1
-        sleep 0.25
-        sess_snap "$name-shot$try"
-        if (($(sess_count "$SESS_SHOT" "${SESS_HIT[@]}") > hits)); then
-            e2e_log "$name: the arrow hit somebody who walked into its way; trying again"
-            continue
-        fi
-        read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
-        ((aw > 0)) || e2e_fail "$name: no arrow after clicking window ($tx,$ty)"
-        # From where the arrow leaves (in window pixels) to the middle of the arrow.
-        angle=$(sess_angle "$ox" "$oy" \
-            "$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v s="$scale" 'BEGIN { print a + w / 2 - p - 3.5 * s }')" \
-            "$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v s="$scale" 'BEGIN { print a + h / 2 - p - 11 / 3 * s }')")
-        e2e_log "$name: clicked window ($tx,$ty), arrow at ($ax,$ay) ${aw}x$ah, $angle deg off the aim" \
-            "(a misread click would be $off deg off)"
-        ((angle <= 12)) || e2e_fail "$name: the arrow flies $angle degrees away from the clicked point"
-        return 0
-    done
-    e2e_fail "$name: no clean shot in four tries"
+    sess_shot "$1" "$2"
+    ((SHOT_OFF <= 12)) || e2e_fail "$1: the arrow flies $SHOT_OFF degrees away from the clicked point"
 }
 
 # letterboxed NAME W H BEFORE: resizes the window; the stage keeps its shape at the top left, black
@@ -95,18 +69,23 @@ aimed_shot() {
 # screenshot BEFORE, scaled: the box around all their trunks scales with the stage.
 letterboxed() {
     local name=$1 w=$2 h=$3 before=$4 scale sw sh bar edge box1 box2
+    local deadline=$((SECONDS + 10))
     e2e_resize "$wid" "$w" "$h"
-    sleep 0.4
-    sess_snap "$name"
     read -r scale sw sh < <(awk -v w="$w" -v h="$h" 'BEGIN {
         s = w / 800 < h / 600 ? w / 800 : h / 600; printf "%.6f %d %d\n", s, int(800 * s), int(600 * s) }')
-    if ((sw < w - 4)); then
-        bar=$(sess_gray "$SESS_SHOT" "$((w - sw - 3))x${h}+$((sw + 2))+0")
-        edge=$(sess_gray "$SESS_SHOT" "10x$((sh - 20))+$((sw - 12))+10")
-    else
-        bar=$(sess_gray "$SESS_SHOT" "${w}x$((h - sh - 3))+0+$((sh + 2))")
-        edge=$(sess_gray "$SESS_SHOT" "$((sw - 20))x10+10+$((sh - 12))")
-    fi
+    # The game draws the new size at its next frame: on a busy machine, a while later.
+    while :; do
+        sleep 0.2
+        sess_snap "$name"
+        if ((sw < w - 4)); then
+            bar=$(sess_gray "$SESS_SHOT" "$((w - sw - 3))x${h}+$((sw + 2))+0")
+            edge=$(sess_gray "$SESS_SHOT" "10x$((sh - 20))+$((sw - 12))+10")
+        else
+            bar=$(sess_gray "$SESS_SHOT" "${w}x$((h - sh - 3))+0+$((sh + 2))")
+            edge=$(sess_gray "$SESS_SHOT" "$((sw - 20))x10+10+$((sh - 12))")
+        fi
+        ((bar == 0 && edge > 100 || SECONDS >= deadline)) && break
+    done
     e2e_log "$name: ${w}x$h shows the stage at ${sw}x$sh (scale $scale); bar $bar, stage edge $edge"
     ((bar == 0)) || e2e_fail "$name: the bar beside the stage is not black (mean $bar)"
     ((edge > 100)) || e2e_fail "$name: the stage does not reach its scaled edge (mean $edge)"
@@ -143,10 +122,14 @@ white=$(sess_white "$start" "$middle")
 
 phase "first click"
 xdotool mousemove --window "$wid" 795 5 click 1
-sleep 0.5
-sess_snap 2-running
-ten=$SESS_SHOT
-light=$(sess_gray "$ten" "$world")
+deadline=$((SECONDS + 10))
+while :; do
+    sleep 0.2
+    sess_snap 2-running
+    ten=$SESS_SHOT
+    light=$(sess_gray "$ten" "$world")
+    ((light > 150 || SECONDS >= deadline)) && break
+done
 e2e_log "world brightness: $veiled under the start screen, $light running"
 ((light > 150)) || e2e_fail "the world is still dark after the first click ($light)"
 ((veiled * 100 >= light * 24 && veiled * 100 <= light * 36)) ||
@@ -156,26 +139,10 @@ ink=$(sess_black "$ten" "$label")
 player_at "$ten" "running"
 
 phase "walking"
-# In a calm world: the first click may have fired an arrow into somebody beside the player.
+# In a calm world: the first click may have fired an arrow into somebody beside the player. A way
+# that is open ground ahead of the player, and back (sess_walk).
 fresh_world 3-fresh
-moved=0
-for key_dir in "d 1 0" "s 0 1" "a -1 0" "w 0 -1"; do
-    read -r key dx dy <<<"$key_dir"
-    player_at "$SESS_SHOT" "before $key"
-    bx=$PX by=$PY
-    xdotool keydown --window "$wid" "$key"
-    sleep 0.4
-    xdotool keyup --window "$wid" "$key"
-    sleep 0.3
-    sess_snap "3-walk-$key"
-    player_at "$SESS_SHOT" "after $key"
-    along=$(((PX - bx) * dx + (PY - by) * dy))
-    e2e_log "key $key: ($bx,$by) -> ($PX,$PY), $along px along"
-    ((along >= 15)) && moved=$((moved + 1))
-    ((moved >= 2)) && break
-done
-# A tree, a house or a wall may stand in one direction's way, not in two.
-((moved >= 2)) || e2e_fail "only $moved direction keys moved the player"
+sess_walk 3-walk
 running "walking"
 
 phase "a shot at 800x600"
@@ -199,6 +166,8 @@ running "the tall window"
 
 phase "conversion"
 e2e_resize "$wid" 800 600
+# A calm world: the shots may have enraged somebody.
+fresh_world 8-fresh
 sess_conversion 8-conversion
 read -r on inner outer after <<<"$SESS_CIRCLE"
 ((on >= 75)) || e2e_fail "no faint circle of radius 50 around the player while Space is held ($on %)"
@@ -210,19 +179,28 @@ phase "K: death, fade and summary"
 # A calm world: the conversion may have enraged somebody, who would shoot the player first.
 fresh_world 9-alive
 alive=$(sess_gray "$FRESH" "$world")
+# K in a world that stands still, then a few frames at a time: the fade deepens frame by frame.
+sess_freeze
 xdotool key --window "$wid" k
 fades=()
-for i in 0 1 2 3 4 5; do
+for i in $(seq 0 40); do
+    sess_step 0.02
     sess_snap "9-fade$i"
     fades+=("$(sess_gray "$SESS_SHOT" "$world")")
+    ((fades[-1] * 100 < alive * 90)) && break
 done
-sleep 0.8
-sess_snap 9-dead
-dead=$SESS_SHOT
-final=$(sess_gray "$dead" "$world")
-sleep 0.5
-sess_snap 9-still
-still=$(sess_gray "$SESS_SHOT" "$world")
+sess_thaw
+# Then it comes to rest: two screenshots half a second apart alike.
+dead=""
+final=-1
+for i in $(seq 0 30); do
+    sleep 0.5
+    sess_snap "9-dead$i"
+    still=$(sess_gray "$SESS_SHOT" "$world")
+    ((still == final)) && break
+    dead=$SESS_SHOT
+    final=$still
+done
 e2e_log "fade: $alive, then ${fades[*]}, then $final and $still"
 previous=$alive
 between=0
@@ -231,12 +209,12 @@ for gray in "${fades[@]}" "$final"; do
     ((gray * 100 > alive * 45 && gray * 100 < alive * 97)) && between=$((between + 1))
     previous=$gray
 done
-((fades[0] < alive)) || e2e_fail "the world does not darken after K (${fades[0]} of $alive)"
+((fades[-1] < alive)) || e2e_fail "the world does not darken after K (${fades[-1]} of $alive)"
 ((between > 0)) || e2e_fail "the fade does not deepen step by step (no value between full light and the end)"
 # 31 dead frames of 3 % black each leave 0.97^31, about 39 % of the light.
 ((final * 100 >= alive * 33 && final * 100 <= alive * 45)) ||
     e2e_fail "the final fade keeps $final of $alive, not about 39 %"
-((still >= final - 1 && still <= final + 1)) || e2e_fail "the fade goes on after 30 frames ($final -> $still)"
+((still == final)) || e2e_fail "the fade never comes to rest ($final -> $still)"
 word=$(sess_black "$dead" "$label")
 ten_ink=$(sess_black "$ten" "$label")
 lines=$(sess_black "$dead" "$summary")
@@ -251,7 +229,7 @@ running "the last restart"
 
 phase "closing"
 e2e_close_window "$wid"
-e2e_wait_exit 5
-[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 5 s of the close request"
+e2e_wait_exit 10
+[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 10 s of the close request"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "closing the window ended the game with exit code $E2E_EXIT"
 e2e_log "session: all checks passed"

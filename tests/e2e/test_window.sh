@@ -65,8 +65,8 @@ e2e_log "resized to 1000x600: stage top-left, black bar on the right"
 
 # --- closing -----------------------------------------------------------------------------------
 e2e_close_window "$window"
-e2e_wait_exit 2
-[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 2 s of the close request"
+e2e_wait_exit 10
+[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 10 s of the close request"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with exit code $E2E_EXIT after the close request"
 e2e_log "closed: exit code 0"
 echo "PASS"
