@@ -162,9 +162,11 @@ done
 
 # --- broken assets ----------------------------------------------------------------------------
 # A copy of the game beside its own img/ and snd/, started from another directory. Missing,
-# random and cut-short files, each of a kind that the game loads in the short game above: trees
-# and NPCs at the start, the conversion sound with the player, the shot sounds at the first arrow
-# and the death sound at a death.
+# random and cut-short files, each of a kind that the game loads in the short game above: trees,
+# NPCs and the temple at the start, the conversion sound with the player, the shot sounds at the
+# first arrow and the death sound at a death. Two are hostile: a temple picture whose header
+# declares 20000x20000 pixels (and holds none of them), which a decoder that trusts it would try
+# to set aside gigabytes for, and a shot sound that is a link to /dev/zero, which never ends.
 copy=$E2E_WORK/game
 mkdir -p "$copy"
 cp "$game" "$copy/"
@@ -173,9 +175,18 @@ cp -r "$(dirname "$game")/img" "$(dirname "$game")/snd" "$copy/" ||
 rm "$copy/img/tree1.png" "$copy/snd/death.wav"
 head -c 3000 /dev/urandom >"$copy/img/npc.png"
 head -c 100 "$(dirname "$game")/img/tree2.png" >"$copy/img/tree2.png"
-head -c 5000 /dev/urandom >"$copy/snd/fire0.wav"
+head -c 5000 /dev/urandom >"$copy/snd/fire1.wav"
 head -c 5000 /dev/urandom >"$copy/snd/convert.wav"
-broken=(img/tree1.png img/npc.png img/tree2.png snd/death.wav snd/fire0.wav snd/convert.wav)
+printf '\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\x4e\x20\0\0\x4e\x20\x08\x06\0\0\0\xe3\x70\x46\x39\0\0\0\0IEND\xae\x42\x60\x82' \
+    >"$copy/img/temple.png"
+ln -sf /dev/zero "$copy/snd/fire0.wav"
+broken=(img/tree1.png img/npc.png img/tree2.png img/temple.png snd/death.wav snd/fire0.wav snd/fire1.wav
+    snd/convert.wav)
+# What the hostile ones must say.
+declare -A reason=(
+    [img/temple.png]="too large: 20000x20000 pixels, at most 4096 a side"
+    [snd/fire0.wav]="not a regular file"
+)
 
 run="broken-assets"
 start_game / "$copy/$(basename "$game")"
@@ -185,9 +196,34 @@ for file in "${broken[@]}"; do
     [[ $file == snd/* ]] && kind=sound
     grep -Eq "^Cannot load $kind .*/$file(:|$)" "$E2E_WORK/$run.stderr" ||
         e2e_fail "$run: no line on stderr names the broken $file"
+    lines=$(grep -Ec "/$file(:|$)" "$E2E_WORK/$run.stderr")
+    [ "$lines" = 1 ] || e2e_fail "$run: $lines lines on stderr name $file, not one"
+    if [ -n "${reason[$file]:-}" ]; then
+        grep -q "^Cannot load $kind .*/$file: ${reason[$file]}\$" "$E2E_WORK/$run.stderr" ||
+            e2e_fail "$run: the line for $file does not say: ${reason[$file]}"
+    fi
     e2e_log "$run: $(grep -E "/$file(:|$)" "$E2E_WORK/$run.stderr" | head -n 1)"
 done
 bad=$(failures "$E2E_WORK/$run.stderr" "^Cannot load (image|sound) .*/($(IFS='|'; echo "${broken[*]}"))(:|$)")
 [ -z "$bad" ] || e2e_fail "$run: stderr reports other failures: $bad"
+
+# --- no data beside the game ------------------------------------------------------------------
+# Started with no img/ and snd/ beside it: before the lines about each file, one line says what is
+# wrong and where the game looked. The window still opens and closes with exit code 0.
+bare=$E2E_WORK/bare
+mkdir -p "$bare"
+cp "$game" "$bare/"
+run="no-data"
+start_game / "$bare/$(basename "$game")"
+e2e_wait_window Tallowmarsh 15
+e2e_close_window "$E2E_WINDOW"
+e2e_wait_exit 10
+[ "$E2E_EXIT" != timeout ] || e2e_fail "$run: the game did not end within 10 s of the close request"
+[ "$E2E_EXIT" = 0 ] || e2e_fail "$run: closing the window ended the game with exit code $E2E_EXIT"
+first=$(grep -Ev "$library_noise" "$E2E_WORK/game.stderr" | head -n 1)
+expected="Game data missing: no img/ and snd/ folders beside the executable, in $(realpath "$bare")/"
+[ "$first" = "$expected" ] || e2e_fail "$run: the first line on stderr is '$first', not '$expected'"
+[ "$(grep -c "^Game data missing" "$E2E_WORK/game.stderr")" = 1 ] || e2e_fail "$run: the missing data is said more than once"
+e2e_log "$run: $first"
 
 e2e_log "bad environment: all checks passed"
