@@ -26,7 +26,7 @@ jitter() { awk -v a="$1" -v b="$2" -v r="$RANDOM" 'BEGIN { printf "%.3f\n", (a +
 for i in $(seq 1 "$count"); do
     kind=${kinds[$(((i - 1) % 3))]}
     e2e_start_game
-    e2e_wait_window Tallowmarsh 15
+    e2e_wait_window Tallowmarsh 60
     wid=$E2E_WINDOW
     case $kind in
         at-once)

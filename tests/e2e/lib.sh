@@ -57,7 +57,8 @@ e2e_start_xvfb() {
     for tries in 1 2 3 4 5 6 7 8 9 10; do
         n=$((100 + RANDOM % 800))
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
+        # A black root window: a window that is mapped but not drawn yet shows black.
+        Xvfb ":$n" -screen 0 1024x768x24 -br -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
         E2E_XVFB_PID=$!
         local i
         for i in $(seq 1 100); do

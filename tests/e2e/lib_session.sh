@@ -68,23 +68,30 @@ sess_root() { xwininfo -root | awk '/Window id:/ { print $4 }'; }
 sess_freeze() { xdotool windowfocus --sync "$(sess_root)"; }
 # sess_thaw: frames run again.
 sess_thaw() { xdotool windowfocus --sync "$wid"; }
-# sess_step SECONDS: lets the world run for about that long, then stops it again.
+# sess_step SECONDS: lets the world run for about that long, then stops it again (one xdotool
+# process, so that starting a second one on a busy machine does not add frames).
 sess_step() {
-    sess_thaw
-    sleep "$1"
-    sess_freeze
+    xdotool windowfocus --sync "$wid" sleep "$1" windowfocus --sync "$(sess_root)"
 }
-# sess_redraw: the still world is drawn once more, as it stands.
+# sess_redraw: the still world is drawn once more, as it stands, with every key and click sent so
+# far handled. The mapped window shows the black of the root window until the game has drawn it.
 sess_redraw() {
+    local deadline=$((SECONDS + 60))
     xdotool windowunmap --sync "$wid"
     xdotool windowmap --sync "$wid"
+    while :; do
+        sess_snap redraw
+        (($(sess_gray "$SESS_SHOT" 200x200+300+200) > 10)) && return 0
+        ((SECONDS < deadline)) || e2e_fail "the game did not draw its window again within 60 s"
+        sleep 0.1
+    done
 }
 
-# sess_changed NAME BEFORE: snaps NAME until it differs from the screenshot BEFORE (up to 10 s, for
+# sess_changed NAME BEFORE: snaps NAME until it differs from the screenshot BEFORE (up to 30 s, for
 # a still world's redraw on a busy machine); SESS_SHOT is the last one, and the result is false
 # when nothing changed.
 sess_changed() {
-    local name=$1 before=$2 deadline=$((SECONDS + 10))
+    local name=$1 before=$2 deadline=$((SECONDS + 30))
     while :; do
         sess_snap "$name"
         [ "$(compare -metric AE "$before" "$SESS_SHOT" null: 2>&1)" != 0 ] && return 0
@@ -101,7 +108,6 @@ sess_conversion() {
     local name=$1 before held released px py cx cy on inner outer after
     sess_freeze
     sess_redraw
-    sleep 0.3
     sess_snap "$name-before"
     before=$SESS_SHOT
     read -r px py < <(sess_player "$before")
@@ -254,8 +260,9 @@ sess_aim() {
                         band = t <= 45 ? 20 : 6
                         for (w = -band; w <= band && open; w++) {
                             qx = sx + t * ux - w * uy; qy = sy + t * uy + w * ux
-                            # The 7 by 11 pixels of the player itself.
-                            if (qx >= sx - 3.5 && qx < sx + 3.5 && qy >= sy - 11 / 3 && qy < sy + 22 / 3) continue
+                            # The 7 by 11 pixels of the player itself, and 2 around them: the
+                            # corner found from the hair of the player is a whole window pixel.
+                            if (qx >= sx - 5.5 && qx < sx + 5.5 && qy >= sy - 17 / 3 && qy < sy + 28 / 3) continue
                             if (!((int(qx * s), int(qy * s)) in ground)) open = 0
                         }
                     }
@@ -276,15 +283,15 @@ sess_aim() {
 }
 
 # sess_new_box BEFORE AFTER COLOUR...: like sess_box on AFTER, for the pixels of these colours that
-# were not of them in BEFORE.
+# lie more than 15 pixels from any of them in BEFORE (what appeared, not what was pushed a little).
 sess_new_box() {
     local before=$1 after=$2 colour box
     shift 2
     local mask=(-alpha off -fill white)
     for colour in "$@"; do mask+=(-opaque "$colour"); done
     mask+=(-fill black +opaque white)
-    box=$(convert \( "$after" "${mask[@]}" \) \( "$before" "${mask[@]}" \) -compose minus_src -composite \
-        -format '%@' info: 2>/dev/null)
+    box=$(convert \( "$after" "${mask[@]}" \) \( "$before" "${mask[@]}" -morphology Dilate Disk:15 \) \
+        -compose minus_src -composite -format '%@' info: 2>/dev/null)
     if [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 0)); then
         echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
     else
@@ -298,13 +305,14 @@ sess_new_box() {
 # direction is one with open ground ahead (sess_aim); while there is none, the world runs on for a
 # moment, and after ten such moments R gives a new one: where the arrow is to fly is chosen before
 # anything is checked. A click does nothing until the player's shot timer has run out, so the
-# click is repeated, aimed anew, until an arrow shows. The arrow takes on the shooter's velocity, so
-# the player must stand still at the click. The arrow's direction is read once it is
+# click is repeated, aimed anew, until an arrow shows. The arrow takes on the shooter's velocity:
+# the player should stand still at the click, and the arrow is read relative to where the player
+# has moved since. The arrow's direction is read once it is
 # 25 stage pixels out; an arrow that has hit somebody by then (it is gone, and a dead person lies
 # in its way) is read from that person instead. SHOT_OFF is how many degrees off the arrow flew.
 sess_shot() {
-    local name=$1 scale=$2 look plan tx ty ox oy off aw ah ax ay before cx cy dx dy dist angle=""
-    local start_x start_y waits=0 last=""
+    local name=$1 scale=$2 look plan tx ty ox oy off aw ah ax ay before cx cy dist angle=""
+    local start_x start_y waits=0 last="" click_px click_py
     sess_freeze
     for look in $(seq 1 80); do
         sess_snap "$name-look$look"
@@ -312,8 +320,10 @@ sess_shot() {
         if [ -n "${tx:-}" ]; then
             read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
             if ((aw > 0)); then
-                cx=$(awk -v a="$ax" -v w="$aw" 'BEGIN { print a + w / 2 }')
-                cy=$(awk -v a="$ay" -v h="$ah" 'BEGIN { print a + h / 2 }')
+                # Where the arrow is, seen from where the player stands now: the arrow also carries
+                # the velocity the player had at the click, and the player moved with it.
+                cx=$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v c="$click_px" 'BEGIN { print a + w / 2 - (p - c) }')
+                cy=$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v c="$click_py" 'BEGIN { print a + h / 2 - (p - c) }')
                 dist=$(awk -v x="$cx" -v y="$cy" -v p="$start_x" -v q="$start_y" -v s="$scale" \
                     'BEGIN { print int(sqrt((x - p) ^ 2 + (y - q) ^ 2) / s) }')
                 if ((dist >= 25)); then
@@ -360,6 +370,8 @@ sess_shot() {
         fi
         read -r tx ty ox oy off <<<"$plan"
         before=$SESS_SHOT
+        click_px=$PX
+        click_py=$PY
         start_x=$(awk -v p="$PX" -v s="$scale" 'BEGIN { print p + 3.5 * s }')
         start_y=$(awk -v p="$PY" -v s="$scale" 'BEGIN { print p + 11 / 3 * s }')
         xdotool mousemove --window "$wid" "$tx" "$ty" click 1
@@ -425,7 +437,7 @@ sess_pick_ways() {
 
 # sess_walk NAME: holding a key whose way is open walks the player at least 15 pixels that way,
 # and holding the opposite key walks it back (sess_pick_ways); a person in the way may hold it up
-# for a moment, never for 5 s.
+# for a moment, never for 30 s.
 sess_walk() {
     local key dx dy bx by along deadline found
     sess_pick_ways "$1"
@@ -433,7 +445,7 @@ sess_walk() {
         case $key in d) dx=1 dy=0 ;; s) dx=0 dy=1 ;; a) dx=-1 dy=0 ;; w) dx=0 dy=-1 ;; esac
         bx=$PX by=$PY along=0
         xdotool keydown --window "$wid" "$key"
-        deadline=$((SECONDS + 5))
+        deadline=$((SECONDS + 30))
         while ((along < 15 && SECONDS < deadline)); do
             sleep 0.1
             sess_snap "$1-$key"

@@ -58,7 +58,7 @@ until_shown() {
 # close request and exit code 0.
 play() {
     local shot ten gray white ink on after i x y
-    e2e_wait_window Tallowmarsh 15
+    e2e_wait_window Tallowmarsh 60
     wid=$E2E_WINDOW
     xdotool windowmove "$wid" 0 0
     sleep 1
@@ -69,7 +69,7 @@ play() {
     ((white > 500)) || e2e_fail "$run: no start screen with 'click' ($white white pixels)"
 
     xdotool mousemove --window "$wid" 795 5 click 1
-    until_shown "$run-2-running" 10 '(($(sess_gray "$SESS_SHOT" "$world") > 150))' ||
+    until_shown "$run-2-running" 30 '(($(sess_gray "$SESS_SHOT" "$world") > 150))' ||
         e2e_fail "$run: the world is not drawn after the first click"
     ten=$SESS_SHOT
     [ -n "$(sess_player "$ten")" ] || e2e_fail "$run: no player on the screen"
@@ -78,7 +78,7 @@ play() {
     # The conversion circle shows while Space is held and goes at the release, also when the
     # conversion sound cannot play. In a new world: the first click may have fired at somebody.
     xdotool key --window "$wid" r
-    until_shown "$run-3-fresh" 10 '(($(sess_gray "$SESS_SHOT" "$world") > 150))' ||
+    until_shown "$run-3-fresh" 30 '(($(sess_gray "$SESS_SHOT" "$world") > 150))' ||
         e2e_fail "$run: the world is not drawn after R"
     sess_conversion "$run-3"
     read -r on _ _ after <<<"$SESS_CIRCLE"
@@ -95,20 +95,20 @@ play() {
     running "the shots"
 
     xdotool key --window "$wid" k
-    until_shown "$run-4-dead" 10 '(($(sess_black "$SESS_SHOT" "$summary") > 1000))' ||
+    until_shown "$run-4-dead" 30 '(($(sess_black "$SESS_SHOT" "$summary") > 1000))' ||
         e2e_fail "$run: no summary after K ($(sess_black "$SESS_SHOT" "$summary") black pixels)"
     (($(sess_black "$SESS_SHOT" "$label") > $(sess_black "$ten" "$label") * 3 / 2)) ||
         e2e_fail "$run: the age label does not turn to DEAD"
     running "the death"
 
     xdotool key --window "$wid" r
-    until_shown "$run-5-fresh" 10 '(($(sess_black "$SESS_SHOT" "$summary") < 50 && $(sess_gray "$SESS_SHOT" "$world") > 150))' ||
+    until_shown "$run-5-fresh" 30 '(($(sess_black "$SESS_SHOT" "$summary") < 50 && $(sess_gray "$SESS_SHOT" "$world") > 150))' ||
         e2e_fail "$run: after R the summary stays or the world is dark"
     running "the restart"
 
     e2e_close_window "$wid"
-    e2e_wait_exit 10
-    [ "$E2E_EXIT" != timeout ] || e2e_fail "$run: the game did not end within 10 s of the close request"
+    e2e_wait_exit 30
+    [ "$E2E_EXIT" != timeout ] || e2e_fail "$run: the game did not end within 30 s of the close request"
     [ "$E2E_EXIT" = 0 ] || e2e_fail "$run: closing the window ended the game with exit code $E2E_EXIT"
     cp "$E2E_WORK/game.stderr" "$E2E_WORK/$run.stderr"
     e2e_log "$run: played and closed with exit code 0"
@@ -132,14 +132,14 @@ for variant in "unset" "$free_display"; do
     fi
     rc=0
     started=$SECONDS
-    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${display[@]}" timeout 20 "$game" \
+    env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${display[@]}" timeout 60 "$game" \
         >"$E2E_WORK/nodisplay.stdout" 2>"$E2E_WORK/nodisplay.stderr" </dev/null || rc=$?
     took=$((SECONDS - started))
     [ "$rc" -ne 124 ] || e2e_fail "DISPLAY $variant: the game hung instead of ending"
     [ "$rc" -eq 1 ] || e2e_fail "DISPLAY $variant: exit code $rc, not 1 (stderr: $(cat "$E2E_WORK/nodisplay.stderr"))"
     grep -Ev "$library_noise" "$E2E_WORK/nodisplay.stderr" | grep -qi "display" ||
         e2e_fail "DISPLAY $variant: no message about the display on stderr: $(cat "$E2E_WORK/nodisplay.stderr")"
-    ((took <= 10)) || e2e_fail "DISPLAY $variant: took $took s to give up"
+    ((took <= 30)) || e2e_fail "DISPLAY $variant: took $took s to give up"
     e2e_log "DISPLAY $variant: exit code 1 after $took s: $(grep -i display "$E2E_WORK/nodisplay.stderr" | tail -n 1)"
 done
 

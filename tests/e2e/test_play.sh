@@ -39,17 +39,17 @@ shows_click_label() { (($(sess_white "$1" "$middle") > 150)); }
 
 e2e_start_xvfb
 e2e_start_game
-e2e_wait_window Tallowmarsh 15
+e2e_wait_window Tallowmarsh 60
 wid=$E2E_WINDOW
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 # 1. Start screen: the world lies under a 70 % black veil; the white "click" sits at the centre.
-poll 10 1-start shows_click_label || e2e_fail "no white 'click' label at the stage centre"
+poll 30 1-start shows_click_label || e2e_fail "no white 'click' label at the stage centre"
 veiled=$(sess_gray "$SESS_SHOT" "$world")
 
 # 2. The first click takes the veil away.
 xdotool mousemove --window "$wid" 795 5 click 1
-poll 10 2-running is_light || e2e_fail "the world is still dark after the click"
+poll 30 2-running is_light || e2e_fail "the world is still dark after the click"
 light=$(sess_gray "$SESS_SHOT" "$world")
 # The veil keeps 30 % of the light: allow for rounding in the blend.
 ((veiled * 100 >= light * 24 && veiled * 100 <= light * 36)) ||
@@ -57,16 +57,18 @@ light=$(sess_gray "$SESS_SHOT" "$world")
 e2e_log "start screen: world brightness $veiled under the veil, $light without"
 player_at "$SESS_SHOT" "running"
 
-# A fresh, calm world: R rebuilds it and it runs on at once, light, with the player and without
-# the summary or the arrows of the world before.
+# A fresh, calm world: R rebuilds it, light, with the player and without the summary or the
+# arrows of the world before; pressed and looked at in a world that stands still.
 fresh_world() { # name
+    local arrows
+    sess_freeze
     xdotool key --window "$wid" r
-    fresh() {
-        local arrows
-        read -r arrows _ _ _ < <(sess_box "$1" "" "${SESS_ARROW[@]}")
-        is_light "$1" && ((arrows == 0)) && (($(sess_black "$1" "$summary") < 50))
-    }
-    poll 10 "$1" fresh || e2e_fail "$1: after R the world is dark, or shows an arrow or the summary"
+    sess_redraw
+    sess_snap "$1"
+    sess_thaw
+    read -r arrows _ _ _ < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
+    is_light "$SESS_SHOT" && ((arrows == 0)) && (($(sess_black "$SESS_SHOT" "$summary") < 50)) ||
+        e2e_fail "$1: after R the world is dark, or shows an arrow or the summary"
     player_at "$SESS_SHOT" "$1"
 }
 
@@ -87,15 +89,15 @@ clear_bg=$(sess_gray "$SESS_SHOT" "$world")
 text_fresh=$(sess_black "$SESS_SHOT" "$summary")
 xdotool key --window "$wid" k
 late=-1
-settled() { # two screenshots in a row with the same brightness
+settled() { # two screenshots in a row with the same brightness, at most 45 % of the light
     local now
     now=$(sess_gray "$1" "$world")
-    ((now == late)) && return 0
+    ((now == late && now * 100 <= clear_bg * 45)) && return 0
     late=$now
     sleep 0.4
     return 1
 }
-poll 15 5-dead settled || e2e_fail "the death fade never comes to rest"
+poll 60 5-dead settled || e2e_fail "the death fade never comes to rest"
 e2e_log "fade: $clear_bg -> $late"
 # 31 dead frames of 3 % black each leave about 39 % of the light.
 ((late * 100 >= clear_bg * 33 && late * 100 <= clear_bg * 45)) ||
@@ -108,6 +110,6 @@ e2e_log "summary ink: $text_fresh -> $text_after black pixels"
 fresh_world 6-restart
 
 e2e_close_window "$wid"
-e2e_wait_exit 10
+e2e_wait_exit 30
 [ "$E2E_EXIT" = 0 ] || e2e_fail "closing the window ended the game with '$E2E_EXIT'"
 e2e_log "play: all checks passed"

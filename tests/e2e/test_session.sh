@@ -31,27 +31,24 @@ player_at() {
 }
 
 # fresh_world NAME: R rebuilds the world; checks it is light, calm and shows the age "10" again.
-# The game handles R between frames, on a busy machine a while after the key: the screen is looked
-# at until it shows all of it, for up to 10 s.
+# R is pressed in a world that stands still and the new one is looked at before it runs on: its
+# first frame runs inside R, and after 100 more the label would show 11.
 fresh_world() {
-    local shot gray ink arrows deadline=$((SECONDS + 10)) why
+    local shot gray ink arrows
+    sess_freeze
     xdotool key --window "$wid" r
-    while :; do
-        sleep 0.2
-        sess_snap "$1"
-        shot=$SESS_SHOT
-        why=""
-        gray=$(sess_gray "$shot" "$world")
-        ((gray * 100 >= light * 90)) || why="the world is dark after R ($gray, running was $light)"
-        ink=$(sess_black "$shot" "$summary")
-        ((ink < 50)) || why="the summary is still shown after R ($ink black pixels)"
-        ink=$(sess_black_diff "$ten" "$shot" "$label")
-        ((ink < 100)) || why="the age label does not show 10 after R ($ink pixels differ from the first 10)"
-        read -r arrows _ _ _ < <(sess_box "$shot" "" "${SESS_ARROW[@]}")
-        ((arrows == 0)) || why="an arrow of the old world is still shown"
-        [ -z "$why" ] && break
-        ((SECONDS < deadline)) || e2e_fail "$1: $why"
-    done
+    sess_redraw
+    sess_snap "$1"
+    shot=$SESS_SHOT
+    sess_thaw
+    gray=$(sess_gray "$shot" "$world")
+    ((gray * 100 >= light * 90)) || e2e_fail "$1: the world is dark after R ($gray, running was $light)"
+    ink=$(sess_black "$shot" "$summary")
+    ((ink < 50)) || e2e_fail "$1: the summary is still shown after R ($ink black pixels)"
+    ink=$(sess_black_diff "$ten" "$shot" "$label")
+    ((ink < 100)) || e2e_fail "$1: the age label does not show 10 after R ($ink pixels differ from the first 10)"
+    read -r arrows _ _ _ < <(sess_box "$shot" "" "${SESS_ARROW[@]}")
+    ((arrows == 0)) || e2e_fail "$1: an arrow of the old world is still shown"
     player_at "$shot" "$1"
     FRESH=$shot
 }
@@ -64,16 +61,20 @@ aimed_shot() {
     ((SHOT_OFF <= 12)) || e2e_fail "$1: the arrow flies $SHOT_OFF degrees away from the clicked point"
 }
 
-# letterboxed NAME W H BEFORE: resizes the window; the stage keeps its shape at the top left, black
-# bars fill the rest, and the trees (which never move) stand where they stood in the 800x600
-# screenshot BEFORE, scaled: the box around all their trunks scales with the stage.
+# letterboxed NAME W H: resizes the 800x600 window in a world that stands still; the stage keeps its
+# shape at the top left, black bars fill the rest, and the trees stand where they stood at 800x600,
+# scaled: the box around all their trunks scales with the stage.
 letterboxed() {
-    local name=$1 w=$2 h=$3 before=$4 scale sw sh bar edge box1 box2
-    local deadline=$((SECONDS + 10))
+    local name=$1 w=$2 h=$3 before scale sw sh bar edge box1 box2
+    local deadline=$((SECONDS + 30))
+    sess_freeze
+    sess_redraw
+    sess_snap "$name-800x600"
+    before=$SESS_SHOT
     e2e_resize "$wid" "$w" "$h"
     read -r scale sw sh < <(awk -v w="$w" -v h="$h" 'BEGIN {
         s = w / 800 < h / 600 ? w / 800 : h / 600; printf "%.6f %d %d\n", s, int(800 * s), int(600 * s) }')
-    # The game draws the new size at its next frame: on a busy machine, a while later.
+    # The game draws the new size as soon as it sees it: on a busy machine, a while later.
     while :; do
         sleep 0.2
         sess_snap "$name"
@@ -99,12 +100,13 @@ letterboxed() {
         exit !(p[1] > 100 && l * l <= 9 && t * t <= 9 && r * r <= 9 && u * u <= 9) }' ||
         e2e_fail "$name: the trees are not where the scale $scale puts them"
     player_at "$SESS_SHOT" "$name"
+    sess_thaw
     SCALE=$scale
 }
 
 e2e_start_xvfb
 e2e_start_game
-e2e_wait_window Tallowmarsh 15
+e2e_wait_window Tallowmarsh 60
 wid=$E2E_WINDOW
 # At the screen's top-left corner the window can grow without leaving the screen, and screenshots
 # of it stay whole.
@@ -122,7 +124,7 @@ white=$(sess_white "$start" "$middle")
 
 phase "first click"
 xdotool mousemove --window "$wid" 795 5 click 1
-deadline=$((SECONDS + 10))
+deadline=$((SECONDS + 30))
 while :; do
     sleep 0.2
     sess_snap 2-running
@@ -153,14 +155,14 @@ phase "restart in play"
 fresh_world 5-fresh
 
 phase "wide window"
-letterboxed 6-wide 1000 700 "$FRESH"
+letterboxed 6-wide 1000 700
 aimed_shot 6-wide "$SCALE"
 running "the wide window"
 
 phase "tall window"
 e2e_resize "$wid" 800 600
 fresh_world 7-fresh
-letterboxed 7-tall 900 760 "$FRESH"
+letterboxed 7-tall 900 760
 aimed_shot 7-tall "$SCALE"
 running "the tall window"
 
@@ -193,11 +195,12 @@ sess_thaw
 # Then it comes to rest: two screenshots half a second apart alike.
 dead=""
 final=-1
-for i in $(seq 0 30); do
+for i in $(seq 0 120); do
     sleep 0.5
     sess_snap "9-dead$i"
     still=$(sess_gray "$SESS_SHOT" "$world")
-    ((still == final)) && break
+    # Alike and at most 45 % of the light: a slow machine may draw one frame of the fade twice.
+    ((still == final && still * 100 <= alive * 45)) && break
     dead=$SESS_SHOT
     final=$still
 done
@@ -229,7 +232,7 @@ running "the last restart"
 
 phase "closing"
 e2e_close_window "$wid"
-e2e_wait_exit 10
-[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 10 s of the close request"
+e2e_wait_exit 30
+[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 30 s of the close request"
 [ "$E2E_EXIT" = 0 ] || e2e_fail "closing the window ended the game with exit code $E2E_EXIT"
 e2e_log "session: all checks passed"

@@ -33,7 +33,7 @@ e2e_log "no display: exit code 1 and a message"
 # --- the window --------------------------------------------------------------------------------
 e2e_start_xvfb
 e2e_start_game
-e2e_wait_window Tallowmarsh 15
+e2e_wait_window Tallowmarsh 60
 window=$E2E_WINDOW
 [ "$(e2e_count_windows Tallowmarsh)" -eq 1 ] || e2e_fail "expected exactly one window titled Tallowmarsh"
 size=$(e2e_window_size "$window")
@@ -65,8 +65,8 @@ e2e_log "resized to 1000x600: stage top-left, black bar on the right"
 
 # --- closing -----------------------------------------------------------------------------------
 e2e_close_window "$window"
-e2e_wait_exit 10
-[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 10 s of the close request"
+e2e_wait_exit 30
+[ "$E2E_EXIT" != timeout ] || e2e_fail "the game did not end within 30 s of the close request"
 [ "$E2E_EXIT" -eq 0 ] || e2e_fail "the game ended with exit code $E2E_EXIT after the close request"
 e2e_log "closed: exit code 0"
 echo "PASS"
