@@ -109,6 +109,9 @@ TEST(PhysicsAnyQuery, AgreesWithTheBodyListInACrowd) {
     for (int i = 0; i < 10; ++i) bodies.push_back(tree(space, Vec2(30 + i * 13.1, 120)));
     for (int i = 0; i < 10; ++i) bodies.push_back(arrow(space, Vec2(40 + i * 9, 60), Vec2(50, 20 * i - 90), groups[i]));
     steps(space, 20);
+    // One gathering over the whole crowd, whose grid spreads the outlines over many cells.
+    Space::Surroundings wide;
+    space.surroundings(AABB{-100, -100, 1000, 800}, wide);
 
     int found = 0;
     for (double y = 10; y < 160; y += 1.37) {
@@ -118,6 +121,7 @@ TEST(PhysicsAnyQuery, AgreesWithTheBodyListInACrowd) {
             const bool expected = listed(space, box, skipFirst);
             ASSERT_EQ(space.anyBodyInAABB(box, skipFirst), expected) << x << "," << y;
             ASSERT_EQ(nearbyAnswer(space, box, skipFirst), expected) << x << "," << y;
+            ASSERT_EQ(wide.anyBodyInAABB(box, skipFirst), expected) << x << "," << y;
             found += expected;
         }
     }
@@ -142,6 +146,44 @@ TEST(PhysicsSurroundings, CoverOnlyBoxesInsideTheirRegion) {
     space.surroundings(AABB{0, 0, 10, 10}, near);
     EXPECT_FALSE(near.covers(AABB{110, 110, 10, 10}));
     EXPECT_TRUE(near.covers(AABB{1, 1, 2, 2}));
+}
+
+// A gathering stays the space's answer only while nothing in the space moves or changes outline.
+TEST(PhysicsSurroundings, AreUnchangedUntilSomethingMovesJoinsLeavesOrChangesShape) {
+    Space space;
+    PersonGroups groups;
+    auto body = person(space, Vec2(100, 100), groups);
+    auto other = tree(space, Vec2(300, 300));
+    Space::Surroundings near;
+    EXPECT_FALSE(space.unchangedSince(near)) << "nothing gathered yet";
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool moves;
+    };
+    auto spare = std::make_shared<Polygon>(Polygon::box(3, 3));
+    const Change changes[] = {
+        {"a velocity", [&] { body->setVelocity(Vec2(10, 0)); }, false},
+        {"an impulse", [&] { body->applyImpulse(Vec2(0.01, 0)); }, false},
+        {"a step", [&] { space.step(1.0 / 60, 5, 5); }, true},
+        {"a position", [&] { body->setPosition(Vec2(120, 100)); }, true},
+        {"a rotation", [&] { body->setRotation(1.0); }, true},
+        {"a new shape", [&] { body->addShape(spare); }, true},
+        {"a shape removed", [&] { body->removeShape(spare); }, true},
+        {"a body leaving", [&] { other->setSpace(nullptr); }, true},
+        {"a body joining", [&] { other->setSpace(&space); }, true},
+    };
+    for (const Change& change : changes) {
+        space.surroundings(AABB{0, 0, 800, 600}, near);
+        EXPECT_TRUE(space.unchangedSince(near)) << change.what;
+        change.make();
+        EXPECT_EQ(space.unchangedSince(near), !change.moves) << change.what;
+    }
+    // Another space never takes a gathering for its own.
+    Space second;
+    space.surroundings(AABB{0, 0, 800, 600}, near);
+    EXPECT_FALSE(second.unchangedSince(near));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -15,9 +16,9 @@ constexpr int maxExpansions = 100;
 constexpr double arrivalRadius = 10;
 // A grid point must leave room for a person with some margin around it.
 constexpr double clearanceScale = 1.85;
-// How much further than one expansion needs the path search gathers the bodies around it: a grid
-// step and a pixel, so that the next point expanded, if a neighbour, needs no new gathering.
-constexpr double gatherMargin = gridSpacing + 1;
+// Where the searches look for bodies in their way: the stage with a margin. A point whose query
+// box reaches beyond it (a person out of the walls) is asked of the space itself.
+const physics::AABB searchRegion{-100, -100, 1000, 800};
 
 // Where a grid point stands in the current search. The lists stay the record; this only answers
 // "is (x, y) open or closed, and by which step" without walking them for every neighbour. A search
@@ -79,7 +80,7 @@ struct OpenStep {
     double goalDistance;
 };
 
-// Lends the surroundings of the expanded point to blocked() for the neighbour loop.
+// Lends the gathered surroundings to blocked() for the search.
 class NearbyScope {
 public:
     NearbyScope(const physics::Space::Surroundings*& slot, const physics::Space::Surroundings& nearby) : slot_(slot) {
@@ -93,6 +94,13 @@ private:
     const physics::Space::Surroundings*& slot_;
 };
 
+// What a search must go around: every body that blocks, other than the searcher's and its goal's.
+std::function<bool(const physics::Body&)> blocksSearch(const physics::Body* self, const physics::Body* goal) {
+    return [self, goal](const physics::Body& other) {
+        return &other != self && &other != goal && other.userData.blocks.value_or(false);
+    };
+}
+
 }  // namespace
 
 bool Person::blocked(const PathStep& step, const Entity& target) {
@@ -102,12 +110,9 @@ bool Person::blocked(const PathStep& step, const Entity& target) {
     checkAABB.y = step.y - bh / 2;
     checkAABB.width = bw;
     checkAABB.height = bh;
-    const physics::Body* const self = body.get();
-    const physics::Body* const goal = target.body.get();
-    const auto blocks = [self, goal](const physics::Body& other) {
-        return &other != self && &other != goal && other.userData.blocks.value_or(false);
-    };
-    if (nearby_ && nearby_->covers(checkAABB)) return nearby_->anyBodyInAABB(checkAABB, blocks);
+    const auto blocks = blocksSearch(body.get(), target.body.get());
+    if (nearby_ && nearby_->covers(checkAABB) && Main::space->unchangedSince(*nearby_))
+        return nearby_->anyBodyInAABB(checkAABB, blocks);
     return Main::space->anyBodyInAABB(checkAABB, blocks);
 }
 
@@ -124,7 +129,11 @@ void Person::findPath(const Entity& target) {
     open.push_back({start, start->distTo(goal)});
     Known known;
     known.add(start->x, start->y, start.get());
-    physics::Space::Surroundings nearby;
+    // All the searches between two steps of the world meet the same bodies: they are gathered by
+    // the first and kept (the thread's) until something moves, joins or leaves.
+    thread_local physics::Space::Surroundings nearby;
+    if (!Main::space->unchangedSince(nearby)) Main::space->surroundings(searchRegion, nearby);
+    const NearbyScope scope(nearby_, nearby);
 
     platform::Graphics& pen = Main::m->graphics();
     std::shared_ptr<PathStep> current = start;
@@ -152,18 +161,6 @@ void Person::findPath(const Entity& target) {
         toSearch->remove(current.get());
         searched->push(current);
         known.find(current->x, current->y)->closed = true;
-
-        // Every neighbour's query box lies inside this region, with a pixel to spare. Nothing moves
-        // during the search, so the bodies gathered for one point serve the next ones as long as
-        // their regions fit in what was gathered; the search mostly moves a step at a time.
-        const double reachX = gridSpacing + w * clearanceScale / 2 + 1;
-        const double reachY = gridSpacing + h * clearanceScale / 2 + 1;
-        const physics::AABB around{current->x - reachX, current->y - reachY, 2 * reachX, 2 * reachY};
-        if (!nearby.covers(around))
-            Main::space->surroundings(physics::AABB{around.x - gatherMargin, around.y - gatherMargin,
-                                                    around.width + 2 * gatherMargin, around.height + 2 * gatherMargin},
-                                      nearby);
-        const NearbyScope scope(nearby_, nearby);
         for (int nx = current->x - gridSpacing; nx <= current->x + gridSpacing; nx += gridSpacing) {
             for (int ny = current->y - gridSpacing; ny <= current->y + gridSpacing; ny += gridSpacing) {
                 if (nx == current->x && ny == current->y) continue;

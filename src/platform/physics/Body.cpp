@@ -100,11 +100,13 @@ void Body::Impl::join(Space& target) {
     space = &target;
     queryStamp = 0;  // a mark from another space's queries means nothing here
     recordImages();
+    layoutChanged();
 }
 
 void Body::Impl::leave() {
     if (!engineBody) return;
     pull();
+    layoutChanged();
     fixtures.clear();
     engineBody.reset();
     space = nullptr;
@@ -122,6 +124,7 @@ void Body::Impl::place(const b2Vec2& origin, float angle) {
     engineBody->SetTransform(origin, angle);
     engineBody->SetAwake(true);
     recordImages();
+    layoutChanged();
 }
 
 void Body::Impl::recordImages() {
@@ -173,6 +176,7 @@ void Body::setType(BodyType type) {
         if (type == BodyType::DYNAMIC) b.engineBody->SetLinearVelocity(toMetres(b.velocity));
         b.findPairsNextStep();
         b.recordImages();
+        b.layoutChanged();
     }
 }
 
@@ -198,6 +202,7 @@ void Body::addShape(std::shared_ptr<Polygon> shape) {
     if (b.engineBody) {
         b.fixtures.push_back(b.createFixture(*b.shapes.back()));
         b.recordImages();
+        b.layoutChanged();
     }
 }
 
@@ -213,6 +218,7 @@ void Body::removeShape(const std::shared_ptr<Polygon>& shape) {
         b.engineBody->DestroyFixture(b.fixtures[static_cast<std::size_t>(index)]);
         b.fixtures.erase(b.fixtures.begin() + index);
         b.recordImages();
+        b.layoutChanged();
     }
 }
 

@@ -65,6 +65,7 @@ struct Body::Impl {
 
     void join(Space& target);
     void leave();
+    void layoutChanged() const;
     void pull();
     void recordImages();
     void findPairsNextStep();
@@ -106,6 +107,18 @@ struct Space::Impl {
     MaterialMixing mixing;
     std::unique_ptr<b2World> world;  // declared after the callbacks it points to
     std::uint64_t queryStamp = 0;  // the last box query's mark; bodies start at 0
+    // Names the layout of the world's outlines: a new number, never given before by any space,
+    // whenever a step runs or a body joins, leaves, is placed or changes shapes or type.
+    std::uint64_t layout = newLayout();
+    void changed() { layout = newLayout(); }
+    static std::uint64_t newLayout() {
+        static std::uint64_t count = 0;
+        return ++count;
+    }
 };
+
+inline void Body::Impl::layoutChanged() const {
+    if (space) space->impl().changed();
+}
 
 }  // namespace physics

@@ -115,6 +115,7 @@ Space::~Space() = default;
 void Space::step(double deltaTime, int velocityIterations, int positionIterations) {
     if (impl_->world->IsLocked()) throw std::logic_error("A space cannot step inside its own step");
     impl_->world->Step(static_cast<float>(deltaTime), velocityIterations, positionIterations);
+    impl_->changed();
 }
 
 namespace {
@@ -127,6 +128,9 @@ constexpr float kClearlyApart = 1e-3f;
 // How far a corner of an upright rectangle may stray from its bounds' sides: a quarter turn in
 // floats leaves its corners about 1e-8 m off.
 constexpr float kCornerSlack = 1e-5f;
+// The side of a cell of the gathered surroundings' grid: a path search's query box (13 x 20 px)
+// meets two to six of them.
+constexpr float kCellMetres = 1.0f;
 
 // A fixture's outline, without Box2D's collision skin: its corners in the world and their bounds.
 struct Placed {
@@ -305,6 +309,16 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
     bounds.upperBound = toMetres(Vec2(region.x + region.width, region.y + region.height));
     CandidateQuery query(near.candidates_);
     impl_->world->QueryAABB(&query, bounds);
+    near.gridX_ = bounds.lowerBound.x;
+    near.gridY_ = bounds.lowerBound.y;
+    near.columns_ = std::max(1, static_cast<int>(std::ceil((bounds.upperBound.x - bounds.lowerBound.x) / kCellMetres)));
+    near.rows_ = std::max(1, static_cast<int>(std::ceil((bounds.upperBound.y - bounds.lowerBound.y) / kCellMetres)));
+    near.index();
+    near.layout_ = impl_->layout;
+}
+
+bool Space::unchangedSince(const Surroundings& near) const {
+    return near.layout_ == impl_->layout;
 }
 
 Space::Surroundings::Surroundings() = default;
@@ -315,15 +329,69 @@ bool Space::Surroundings::covers(const AABB& box) const {
            box.y + box.height <= region_.y + region_.height;
 }
 
+// A cell's index along one axis; indices past the grid's sides are its outermost cells. Both the
+// outlines and the query boxes go through this same rising function, so an outline whose bounds
+// meet a box's shares a cell with it.
+namespace {
+int cellOf(float at, float origin, int count) {
+    const float cell = std::floor((at - origin) / kCellMetres);
+    if (!(cell > 0)) return 0;
+    return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
+}
+}  // namespace
+
+Space::Surroundings::Cells Space::Surroundings::columnsOf(float low, float high) const {
+    return {cellOf(low, gridX_, columns_), cellOf(high, gridX_, columns_)};
+}
+
+Space::Surroundings::Cells Space::Surroundings::rowsOf(float low, float high) const {
+    return {cellOf(low, gridY_, rows_), cellOf(high, gridY_, rows_)};
+}
+
+// An outline is listed in every cell that its bounds, widened by the margin of the cheap test,
+// reach: any outline left out of a box's cells is clearly apart from the box.
+void Space::Surroundings::index() {
+    const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    cellStart_.assign(cells + 1, 0);
+    const auto forCells = [this](const Placed& placed, const auto& visit) {
+        const Cells across = columnsOf(placed.low.x - 2 * kClearlyApart, placed.high.x + 2 * kClearlyApart);
+        const Cells down = rowsOf(placed.low.y - 2 * kClearlyApart, placed.high.y + 2 * kClearlyApart);
+        for (int row = down.first; row <= down.last; ++row)
+            for (int column = across.first; column <= across.last; ++column)
+                visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                      static_cast<std::size_t>(column));
+    };
+    for (const Candidate& candidate : candidates_)
+        forCells(candidate.placed, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
+    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
+    cellItems_.resize(cellStart_[cells]);
+    std::vector<std::uint32_t>& fill = fill_;
+    fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t i = 0; i < candidates_.size(); ++i)
+        forCells(candidates_[i].placed,
+                 [&](std::size_t cell) { cellItems_[fill[cell]++] = static_cast<std::uint32_t>(i); });
+}
+
 // The candidates of the box's own query are among those of the region (a box inside the region
-// meets no fattened bounds that the region does not), and any other candidate is far from the box,
-// which the exact test also finds: the answer is the space's.
+// meets no fattened bounds that the region does not), and those listed in none of the box's cells
+// are clearly apart from it: the answer is the space's.
 bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const {
     requireQueryBox(box);
+    if (candidates_.empty()) return false;
     const OutlineTest test(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)));
-    return std::any_of(candidates_.begin(), candidates_.end(), [&](const Candidate& candidate) {
-        return overlapsAndMatches(test, *candidate.fixture, candidate.placed, matches);
-    });
+    const Cells across = columnsOf(test.bounds.lowerBound.x, test.bounds.upperBound.x);
+    const Cells down = rowsOf(test.bounds.lowerBound.y, test.bounds.upperBound.y);
+    for (int row = down.first; row <= down.last; ++row) {
+        const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+        for (std::size_t cell = rowStart + static_cast<std::size_t>(across.first);
+             cell <= rowStart + static_cast<std::size_t>(across.last); ++cell) {
+            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
+                const Candidate& candidate = candidates_[cellItems_[k]];
+                if (overlapsAndMatches(test, *candidate.fixture, candidate.placed, matches)) return true;
+            }
+        }
+    }
+    return false;
 }
 
 }  // namespace physics

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,9 +31,10 @@ public:
     // Throws as bodiesInAABB does.
     bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
 
-    // The bodies near a region, gathered once for many box queries inside it: the path search asks
-    // about the eight grid points around the point it expands. A query answers as the space's own
-    // would, as long as nothing joins, leaves or moves in between.
+    // The bodies in a region, gathered once for many box queries inside it: the path searches ask
+    // about every grid point they meet, and all the searches between two steps of the world meet
+    // the same bodies. A query answers as the space's own would, as long as nothing joins, leaves or
+    // moves in between.
     class Surroundings {
     public:
         Surroundings();
@@ -42,18 +44,41 @@ public:
 
         // Whether the box lies inside the region, so that a query of it can be answered here.
         bool covers(const AABB& box) const;
-        // anyBodyInAABB of the space, for a box that the region covers.
+        // anyBodyInAABB of the space, for a box that the region covers, while the space is
+        // unchangedSince() the gathering.
         bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
 
         struct Candidate;  // a fixture whose fattened bounds meet the region, with its outline
 
     private:
         friend class Space;
+        // The kept candidates' numbers by the cells of a grid over the region that their outlines
+        // come near, so that a query looks at those near its box alone (a search gathers a wide
+        // region once rather than a small one at nearly every step).
+        void index();
+        struct Cells {
+            int first;
+            int last;
+        };
+        Cells columnsOf(float low, float high) const;
+        Cells rowsOf(float low, float high) const;
+
         AABB region_{0, 0, 0, 0};
         std::vector<Candidate> candidates_;
+        float gridX_ = 0;  // the region's top-left corner, in metres
+        float gridY_ = 0;
+        int columns_ = 0;
+        int rows_ = 0;
+        std::vector<std::uint32_t> cellStart_;  // cell c lists cellItems_[cellStart_[c] .. cellStart_[c + 1])
+        std::vector<std::uint32_t> cellItems_;
+        std::vector<std::uint32_t> fill_;  // scratch of index()
+        std::uint64_t layout_ = 0;         // the space's layout when gathered (0: never)
     };
     // Gathers them into `near`, replacing what it held (its storage is reused).
     void surroundings(const AABB& region, Surroundings& near) const;
+    // Whether `near` was gathered from this space and nothing has stepped, joined, left, been placed
+    // or changed shape or type since: then its answers are still the space's.
+    bool unchangedSince(const Surroundings& near) const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
