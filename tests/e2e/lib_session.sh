@@ -73,12 +73,13 @@ sess_thaw() { xdotool windowfocus --sync "$wid"; }
 sess_step() {
     xdotool windowfocus --sync "$wid" sleep "$1" windowfocus --sync "$(sess_root)"
 }
-# sess_redraw: the still world is drawn once more, as it stands, with every key and click sent so
-# far handled. The mapped window shows the black of the root window until the game has drawn it.
+# sess_redraw [XDOTOOL COMMAND...]: runs the xdotool command (a key or a click) and at once has the
+# still world drawn once more, as it then stands; one xdotool process, so that the game reads the
+# key and the redraw together (a conversion sound ends 1.5 s after its key, frames or not). The
+# mapped window shows the black of the root window until the game has drawn it.
 sess_redraw() {
     local deadline=$((SECONDS + 60))
-    xdotool windowunmap --sync "$wid"
-    xdotool windowmap --sync "$wid"
+    xdotool "$@" windowunmap --sync "$wid" windowmap --sync "$wid"
     while :; do
         sess_snap redraw
         (($(sess_gray "$SESS_SHOT" 200x200+300+200) > 10)) && return 0
@@ -114,12 +115,10 @@ sess_conversion() {
     [ -n "${py:-}" ] || e2e_fail "$name: no player on the screen"
     cx=$((px + 3)).5
     cy=$((py + 5)).5
-    xdotool keydown --window "$wid" space
-    sess_redraw
+    sess_redraw keydown --window "$wid" space
     sess_changed "$name-held" "$before" || e2e_fail "$name: holding Space draws nothing"
     held=$SESS_SHOT
-    xdotool keyup --window "$wid" space
-    sess_redraw
+    sess_redraw keyup --window "$wid" space
     sess_changed "$name-released" "$held" || e2e_fail "$name: releasing Space changes nothing on the screen"
     released=$SESS_SHOT
     sess_thaw

@@ -62,8 +62,7 @@ player_at "$SESS_SHOT" "running"
 fresh_world() { # name
     local arrows
     sess_freeze
-    xdotool key --window "$wid" r
-    sess_redraw
+    sess_redraw key --window "$wid" r
     sess_snap "$1"
     sess_thaw
     read -r arrows _ _ _ < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")

@@ -36,8 +36,7 @@ player_at() {
 fresh_world() {
     local shot gray ink arrows
     sess_freeze
-    xdotool key --window "$wid" r
-    sess_redraw
+    sess_redraw key --window "$wid" r
     sess_snap "$1"
     shot=$SESS_SHOT
     sess_thaw
@@ -123,15 +122,13 @@ white=$(sess_white "$start" "$middle")
 ((white > 500)) || e2e_fail "no white 'click' at the middle of the start screen ($white white pixels)"
 
 phase "first click"
-xdotool mousemove --window "$wid" 795 5 click 1
-deadline=$((SECONDS + 30))
-while :; do
-    sleep 0.2
-    sess_snap 2-running
-    ten=$SESS_SHOT
-    light=$(sess_gray "$ten" "$world")
-    ((light > 150 || SECONDS >= deadline)) && break
-done
+# Clicked and looked at in a world that stands still, before the age label can show 11.
+sess_freeze
+sess_redraw mousemove --window "$wid" 795 5 click 1
+sess_snap 2-running
+sess_thaw
+ten=$SESS_SHOT
+light=$(sess_gray "$ten" "$world")
 e2e_log "world brightness: $veiled under the start screen, $light running"
 ((light > 150)) || e2e_fail "the world is still dark after the first click ($light)"
 ((veiled * 100 >= light * 24 && veiled * 100 <= light * 36)) ||
