@@ -360,7 +360,7 @@ sess_shot() {
             waits=$((waits + 1))
             if ((waits % 10 == 0)); then
                 e2e_log "$name: no open way around the player at ($PX,$PY) in this world; R for another"
-                xdotool key --window "$wid" r
+                sess_redraw key --window "$wid" r
                 last=""
             fi
             tx=""
@@ -426,7 +426,7 @@ sess_pick_ways() {
             awk '{ split("d a s w a d w s", o, " "); for (i = 1; i < 8; i += 2) if (o[i] == $1) print $1, o[i + 1] }')
         [ -n "$SESS_WAYS" ] && break
         SESS_WAYS=""
-        ((look % 10 == 0)) && xdotool key --window "$wid" r
+        ((look % 10 == 0)) && sess_redraw key --window "$wid" r
         sess_step 0.3
     done
     sess_thaw
