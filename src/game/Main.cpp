@@ -8,6 +8,7 @@
 #include "game/objects/Building.h"
 #include "game/objects/GoodHouse.h"
 #include "game/objects/NPC.h"
+#include "game/objects/Person.h"
 #include "game/objects/Player.h"
 #include "game/objects/Projectile.h"
 #include "game/objects/Temple.h"
@@ -218,8 +219,9 @@ Vec2 Main::playerStart() const {
             for (int dx = -ring; dx <= ring; ++dx) {
                 if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
                 const Vec2 pos(cx + dx * 10.0, cy + dy * 10.0);
-                if (pos.x < 0 || pos.y < 0 || pos.x + 7 > stageWidth() || pos.y + 11 > stageHeight()) continue;
-                if (space->bodiesInAABB(AABB{pos.x, pos.y, 7, 11}).empty()) return pos;
+                if (pos.x < 0 || pos.y < 0 || pos.x + Person::w > stageWidth() || pos.y + Person::h > stageHeight())
+                    continue;
+                if (space->bodiesInAABB(AABB{pos.x, pos.y, Person::w, Person::h}).empty()) return pos;
             }
         }
     }
@@ -336,13 +338,13 @@ std::optional<Vec2> Main::findFreeSite(int tries, double yRange, double yStart, 
 void Main::addTree() {
     const double w = stageWidth();
     const double h = stageHeight();
-    if (auto pos = findFreeSite(10, h - 50, 25, w - 50, 25, 12, 20)) trees->push(Tree::create(*this, *pos));
+    if (auto pos = findFreeSite(10, h - 50, 25, w - 50, 25, Tree::w, Tree::h)) trees->push(Tree::create(*this, *pos));
 }
 
 void Main::addGoodHouse(bool withNPCs) {
     const double w = stageWidth();
     const double h = stageHeight();
-    const auto pos = findFreeSite(10, h - 100, 50, w - 100, 50, 16, 15);
+    const auto pos = findFreeSite(10, h - 100, 50, w - 100, 50, GoodHouse::baseWidth, GoodHouse::baseHeight);
     if (!pos) return;
     goodHouses->push(GoodHouse::create(*this, *pos));
     if (withNPCs) {
@@ -355,13 +357,14 @@ void Main::addTemple() {
     if (temple) return;
     const double w = stageWidth();
     const double h = stageHeight();
-    if (auto pos = findFreeSite(20, h * 0.5 - 50, h * 0.5, w - 100, 50, 48, 48)) temple = Temple::create(*this, *pos);
+    if (auto pos = findFreeSite(20, h * 0.5 - 50, h * 0.5, w - 100, 50, Temple::baseWidth, Temple::baseHeight))
+        temple = Temple::create(*this, *pos);
 }
 
 void Main::addNPC(const Vec2& pos) {
     auto npc = NPC::create(*this, pos);
     npcs->push(npc);
-    npc->age = static_cast<int>(platform::Random::next() * 1000) + 500;
+    npc->age = platform::Random::range(500, 1000);
 }
 
 platform::ClassInfo mainNames() {

@@ -1,7 +1,5 @@
 #include "platform/DisplayObject.h"
 
-#include <numbers>
-
 #include "platform/DisplayObjectContainer.h"
 #include "platform/Stage.h"
 
@@ -16,7 +14,7 @@ Stage* DisplayObject::stage() const {
 Matrix DisplayObject::localMatrix() const {
     Matrix m;
     m.scale(scaleX, scaleY);
-    m.rotate(rotation * std::numbers::pi / 180.0);
+    m.rotate(radiansFromDegrees(rotation));
     m.translate(x, y);
     return m;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <numbers>
 
 #include "platform/EventDispatcher.h"
 #include "platform/Graphics.h"
@@ -56,5 +57,13 @@ private:
     bool onStage_ = false;
     Graphics graphics_;
 };
+
+// The display list turns by degrees; bodies and matrices turn by radians.
+constexpr double degreesFromRadians(double radians) {
+    return radians * 180.0 / std::numbers::pi;
+}
+constexpr double radiansFromDegrees(double degrees) {
+    return degrees * std::numbers::pi / 180.0;
+}
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include "game/Main.h"
 #include "game/objects/Projectile.h"
 #include "platform/ClassTable.h"
-#include "platform/Random.h"
 
 namespace tallowmarsh {
 
@@ -24,8 +23,8 @@ std::shared_ptr<NPC> NPC::create(platform::DisplayObjectContainer& container, co
 }
 
 NPC::NPC(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.png")) {
-    pathTimer = static_cast<int>(platform::Random::next() * 50);
-    shootTimer = static_cast<int>(platform::Random::next() * 50);
+    pathTimer = firstTimer();
+    shootTimer = firstTimer();
     body->userData.npc = this;
     speed = calmSpeed;
 }
@@ -84,11 +83,12 @@ void NPC::rage() {
     redraw();
     // A red exclamation mark above the head: the dot below, the bar above.
     platform::Graphics& g = graphics();
+    const double middle = w / 2.0;
     g.lineStyle(2, 0xFF0000, 1.0);
-    g.moveTo(3.5, -10);
-    g.lineTo(3.5, -11);
-    g.moveTo(3.5, -14);
-    g.lineTo(3.5, -17);
+    g.moveTo(middle, -10);
+    g.lineTo(middle, -11);
+    g.moveTo(middle, -14);
+    g.lineTo(middle, -17);
     exclaimTimer = exclaimFrames;
     speed = angrySpeed;
 }

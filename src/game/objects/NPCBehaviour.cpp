@@ -23,7 +23,6 @@ constexpr double contactNudge = 5;  // bumping into anything jostles it a little
 constexpr double steering = 10;     // impulse per pixel toward the next step
 constexpr double stepReached = 5;
 constexpr double arrivalReach = 30;
-constexpr double damping = 0.7;
 
 bool pathEmpty(const std::shared_ptr<PathList>& path) {
     return !path || path->isEmpty();
@@ -160,11 +159,6 @@ void touchContacts(NPC& npc) {
     }
 }
 
-void limitSpeed(NPC& npc) {
-    physics::Vec2 v = npc.body->velocity();
-    if (v.length() > npc.speed) npc.body->setVelocity(v.normalise().muleq(npc.speed));
-}
-
 }  // namespace
 
 void NPC::update() {
@@ -176,10 +170,9 @@ void NPC::update() {
         if (pathEmpty(path) && pathTimer <= 0) retarget(*this);
         if (!pathEmpty(path)) followPath(*this);
         touchContacts(*this);
-        limitSpeed(*this);
+        keepToSpeed();
     }
-    physics::Vec2 v = body->velocity();
-    body->setVelocity(v.muleq(damping));
+    slowDown();
 }
 
 }  // namespace tallowmarsh

@@ -13,11 +13,8 @@ namespace tallowmarsh {
 
 namespace {
 
-constexpr double degreesPerRadian = 360.0 / (2.0 * std::numbers::pi);
-
 // Ages at or below this are still growing; at this age the person reaches full size.
 constexpr int fullGrownAge = 501;
-constexpr int oldAge = 8000;
 
 }  // namespace
 
@@ -42,7 +39,7 @@ Person::Person(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> l
     y = pos.y;
     redraw();
     checkAABB = physics::AABB{0, 0, 0, 0};
-    shootTimer = static_cast<int>(platform::Random::next() * 50);
+    shootTimer = firstTimer();
 }
 
 void Person::update() {
@@ -64,7 +61,7 @@ void Person::update() {
     const physics::Vec2 p = body->position();
     x = std::trunc(p.x);
     y = std::trunc(p.y);
-    rotation = body->rotation() * degreesPerRadian;
+    rotation = platform::degreesFromRadians(body->rotation());
     if (alive) ++age;
 }
 
@@ -81,7 +78,7 @@ void Person::kill(Projectile* /*projectile*/) {
 
 void Person::fireAt(const physics::Vec2& target) {
     if (!alive) return;
-    const physics::Vec2 start = body->position().add(physics::Vec2(3.5, 11.0 / 3.0));
+    const physics::Vec2 start = body->position().add(physics::Vec2(w / 2.0, h / 3.0));
     physics::Vec2 direction = target.sub(start);
     // Aiming at the very point the arrow leaves from gives no direction at all: no shot.
     if (direction.length() == 0) return;
@@ -89,6 +86,20 @@ void Person::fireAt(const physics::Vec2& target) {
     const physics::Vec2 velocity = direction.add(body->velocity());
     if (parent() == nullptr) return;
     Arrow::create(*parent(), start, velocity, projectileGroup, self<Person>());
+}
+
+int Person::firstTimer() {
+    return platform::Random::range(0, 50);
+}
+
+void Person::keepToSpeed() {
+    physics::Vec2 v = body->velocity();
+    if (v.length() > speed) body->setVelocity(v.normalise().muleq(speed));
+}
+
+void Person::slowDown() {
+    physics::Vec2 v = body->velocity();
+    body->setVelocity(v.muleq(damping));
 }
 
 void Person::redraw() {

@@ -40,7 +40,7 @@ public:
     bool alive = true;
     int age = 100;
     int shootTimer = 0;
-    double speed = 150;
+    double speed = walkingSpeed;
     std::shared_ptr<platform::BitmapData> texture;
 
     // Path search (grid of 10 pixels, at most 100 expansions); the result is left in `path`.
@@ -52,6 +52,20 @@ public:
     virtual void redraw();
 
 protected:
+    // Beyond this age (ticks) a person dies of old age at its next update.
+    static constexpr int oldAge = 8000;
+    // The speed every person starts with; the player's slows from it in old age.
+    static constexpr double walkingSpeed = 150;
+    // The share of its velocity that a person keeps from one update to the next.
+    static constexpr double damping = 0.7;
+
+    // The first value of a person's timers: a random whole number from 0 to 49.
+    static int firstTimer();
+    // Scales the velocity down to `speed` when it is faster (strictly); its direction stays.
+    void keepToSpeed();
+    // Slows the body by `damping`, alive or dead.
+    void slowDown();
+
     // Expects `texture` set by the subclass; create() of the subclass adds the sprite to container.
     explicit Person(const physics::Vec2& pos);
     // The same, with the look the subclass chose: the constructor already draws the person, and a

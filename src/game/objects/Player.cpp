@@ -16,10 +16,7 @@ namespace tallowmarsh {
 
 namespace {
 
-constexpr int maxSpeed = 150;
 constexpr int slowingAge = 5000;
-constexpr int oldAge = 8000;
-constexpr double damping = 0.7;
 constexpr int shotCooldown = 30;
 
 }  // namespace
@@ -41,17 +38,15 @@ Player::~Player() {
 
 void Player::update() {
     Person::update();
-    if (age > slowingAge) speed = maxSpeed - (age - slowingAge) / 100.0;
-    physics::Vec2 v = body->velocity();
-    body->setVelocity(v.muleq(damping));
+    if (age > slowingAge) speed = walkingSpeed - (age - slowingAge) / 100.0;
+    slowDown();
     if (alive) {
         Main::ageLabel->setText(std::to_string(age / 100));
         if (up) body->applyImpulse(physics::Vec2(0, -speed));
         if (down) body->applyImpulse(physics::Vec2(0, speed));
         if (left) body->applyImpulse(physics::Vec2(-speed, 0));
         if (right) body->applyImpulse(physics::Vec2(speed, 0));
-        physics::Vec2 capped = body->velocity();
-        if (capped.length() > speed) body->setVelocity(capped.normalise().muleq(speed));
+        keepToSpeed();
         if (shootTimer > 0) --shootTimer;
     } else if (const platform::Stage* st = stage()) {
         // The fade is never cleared here: every dead frame darkens the world a little more.

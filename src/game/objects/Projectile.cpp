@@ -1,7 +1,5 @@
 #include "game/objects/Projectile.h"
 
-#include <numbers>
-
 #include "game/Main.h"
 #include "game/objects/Person.h"
 #include "platform/ClassTable.h"
@@ -29,7 +27,7 @@ void Projectile::update() {
     const physics::Vec2 p = body->position();
     x = p.x;
     y = p.y;
-    rotation = body->rotation() * 360.0 / (2.0 * std::numbers::pi);
+    rotation = platform::degreesFromRadians(body->rotation());
 }
 
 platform::ClassInfo projectileNames() {
