@@ -4,6 +4,7 @@
 
 #include "platform/BitmapData.h"
 #include "platform/DisplayObjectContainer.h"
+#include "platform/ObjectList.h"
 #include "platform/Sprite.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BodyTags.h"
@@ -38,6 +39,18 @@ protected:
         auto object = std::make_shared<T>(std::forward<Args>(args)...);
         container.addChild(object);
         return object;
+    }
+
+    // Takes the object out of the world at once: out of `list` (the first cell holding it), its body
+    // out of the space and its sprite out of its display parent. The body object and the drawing stay
+    // as they are.
+    template <class T>
+    void leaveWorld(platform::ObjectList<T>& list) {
+        // The list and the display list may hold the last references to this object.
+        const auto keepAlive = shared_from_this();
+        list.remove(static_cast<const T*>(this));
+        body->setSpace(nullptr);
+        if (platform::DisplayObjectContainer* const holder = parent()) holder->removeChild(this);
     }
 
     // Trees and buildings change size by replacing their body: the old one leaves the world, a new

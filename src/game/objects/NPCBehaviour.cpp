@@ -3,6 +3,7 @@
 
 #include "game/Main.h"
 #include "game/objects/Building.h"
+#include "game/objects/Logs.h"
 #include "game/objects/NPC.h"
 #include "game/objects/Player.h"
 #include "game/objects/Temple.h"
@@ -135,25 +136,15 @@ void followPath(NPC& npc) {
     npc.path->pop();
     if (!npc.path->isEmpty() || !npc.target || cornerDistance(npc, *npc.target) >= arrivalReach) return;
     const auto goal = npc.target;  // held: the visit may change what the NPC targets
-    if (auto* tree = dynamic_cast<Tree*>(goal.get())) {
-        if (tree->harvest()) npc.getLog();
-    } else if (auto* building = dynamic_cast<Building*>(goal.get())) {
-        npc.dropLog();
-        building->construct(&npc);
-    }
+    if (auto* tree = dynamic_cast<Tree*>(goal.get()))
+        takeLog(npc, *tree);
+    else if (auto* building = dynamic_cast<Building*>(goal.get()))
+        deliverLog(npc, *building);
 }
 
 void touchContacts(NPC& npc) {
     for (const auto& other : npc.body->interactingBodies()) {
-        if (!npc.hasLog && other->userData.tree) {
-            const auto tree = other->userData.tree->self<Tree>();  // its last log takes it out of the world
-            if (tree->harvest()) npc.getLog();
-        }
-        if (npc.hasLog && other->userData.building) {
-            const auto building = other->userData.building->self<Building>();
-            npc.dropLog();
-            building->construct(&npc);
-        }
+        harvestAndBuild(npc, *other, Delivery::anyBuilding);
         npc.body->applyImpulse(randomNudge(contactNudge));
         npc.clearPath();
     }

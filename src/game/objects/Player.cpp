@@ -4,10 +4,9 @@
 
 #include "assets/Assets.h"
 #include "game/Main.h"
-#include "game/objects/Building.h"
+#include "game/objects/Logs.h"
 #include "game/objects/NPC.h"
 #include "game/objects/Temple.h"
-#include "game/objects/Tree.h"
 #include "platform/ClassTable.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
@@ -54,14 +53,7 @@ void Player::update() {
         fade.beginFill(0x000000, 0.03);
         fade.drawRect(0, 0, st->stageWidth, st->stageHeight);
     }
-    for (const auto& touched : body->interactingBodies()) {
-        if (!hasLog && touched->userData.tree != nullptr && touched->userData.tree->harvest()) getLog();
-        Building* const building = touched->userData.building;
-        if (hasLog && building != nullptr && building->complete < 1) {
-            dropLog();
-            building->construct(this);
-        }
-    }
+    for (const auto& touched : body->interactingBodies()) harvestAndBuild(*this, *touched, Delivery::unfinishedOnly);
 }
 
 void Player::fireAt(const physics::Vec2& target) {

@@ -15,12 +15,8 @@ void Projectile::enterWorld(platform::DisplayObjectContainer& parent) {
 
 void Projectile::destroy() {
     if (destroyed) return;
-    // The world's list and the display list may hold the last references to this projectile.
-    const auto keepAlive = shared_from_this();
     destroyed = true;
-    Main::projectiles->remove(this);
-    body->setSpace(nullptr);
-    if (platform::DisplayObjectContainer* const holder = parent()) holder->removeChild(this);
+    leaveWorld(*Main::projectiles);
 }
 
 void Projectile::update() {

@@ -36,12 +36,8 @@ bool Tree::harvest() {
     if (destroyed) return false;
     remaining = remaining - 0.2;
     if (remaining <= 0.1) {
-        // The world's list and the display list may hold the last references to this tree.
-        const auto keepAlive = shared_from_this();
         destroyed = true;
-        Main::trees->remove(this);
-        body->setSpace(nullptr);
-        if (platform::DisplayObjectContainer* const holder = parent()) holder->removeChild(this);
+        leaveWorld(*Main::trees);
         return true;
     }
     // The tree keeps its foot at the bottom of its box and loses its crown first.
