@@ -13,6 +13,7 @@
 #include "platform/AssetPath.h"
 #include "platform/Audio.h"
 #include "platform/Sound.h"
+#include "platform/sdl/LossReport.h"
 #include "platform/sdl/MixerBackend.h"
 #include "sdl/SdlTestSupport.h"
 
@@ -165,6 +166,30 @@ TEST_P(SdlMixerCompletion, TheEndOfASoundReachesItsChannelOnTheGamesThreadUnless
         EXPECT_EQ(listenerThread, std::this_thread::get_id());
     }
     platform::Audio::setBackend(nullptr);
+}
+
+// With the event queue full, the ends of two sounds are lost to the game: standard error says so
+// once, not once per sound.
+TEST_F(SdlMixer, EndsThatTheEventQueueCannotTakeAreSaidOnce) {
+    SDL_Event filler{};
+    filler.type = SDL_USEREVENT;
+    while (SDL_PushEvent(&filler) > 0) {
+    }
+    tallowmarsh::sdl::forgetReportedLosses();
+    const auto clip = mixer->load(scratch.file("short.wav"));
+    testing::internal::CaptureStderr();
+    const bool bothPlay = mixer->play(clip) != 0 && mixer->play(clip) != 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const bool ended = Mix_Playing(-1) == 0;
+    mixer.reset();  // closes the device: every finish callback has returned
+    const std::string said = testing::internal::GetCapturedStderr();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    ASSERT_TRUE(bothPlay);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.rfind("sound: the end of a sound could not be queued (", 0), 0u) << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(, SdlMixerCompletion,

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/LossReport.h"
+
 namespace tallowmarsh::sdl {
 
 namespace {
@@ -149,7 +151,8 @@ platform::TextSize Fonts::measureLine(const platform::TextFormat& format, const 
     if (!font) return {0.5 * format.size * static_cast<double>(line.size()), 1.2 * format.size};
     int w = 0;
     int h = 0;
-    if (!line.empty()) TTF_SizeUTF8(font, line.c_str(), &w, &h);
+    if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0)
+        reportLoss(Loss::textSize, "text: a line could not be measured, its label is laid out as empty");
     return {static_cast<double>(w), static_cast<double>(TTF_FontLineSkip(font))};
 }
 

@@ -10,6 +10,7 @@
 #include "platform/AssetFile.h"
 #include "platform/Audio.h"
 #include "platform/MediaCheck.h"
+#include "platform/sdl/LossReport.h"
 
 namespace tallowmarsh::sdl {
 
@@ -81,7 +82,9 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
 
 MixerBackend::MixerBackend(OpenedDevice device) : audio_(std::move(device.audio)), driver_(std::move(device.driver)) {
     registerFinishedEvent();
-    Mix_AllocateChannels(kChannels);
+    if (Mix_AllocateChannels(kChannels) < kChannels)
+        reportLoss(Loss::soundChannels,
+                   "sound: the mixer has fewer channels than asked for, some sounds will not play");
     for (auto& id : playingOn) id = 0;
     Mix_ChannelFinished(&MixerBackend::onChannelFinished);
 }
@@ -159,7 +162,8 @@ void MixerBackend::onChannelFinished(int channel) {
     event.user.code = channel;
     event.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id & 0xFFFFFFFFu));
     event.user.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id >> 32));
-    SDL_PushEvent(&event);
+    // A lost end leaves a conversion waiting for its key's release.
+    if (SDL_PushEvent(&event) < 0) reportLoss(Loss::soundEnd, "sound: the end of a sound could not be queued");
 }
 
 bool MixerBackend::dispatchFinished(const SDL_Event& event) {

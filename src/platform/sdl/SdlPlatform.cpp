@@ -16,6 +16,7 @@
 #include "platform/ModalProcess.h"
 #include "platform/TextField.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/LossReport.h"
 #include "platform/sdl/MixerBackend.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlHandles.h"
@@ -69,7 +70,8 @@ void installSdlPlatform() {
     platform::ErrorBox::setReporter(&sdl::showErrorBox);
     platform::AssetPath::setBaseDir(sdl::executableDir());
     platform::AssetPath::reportMissingFolders({"img", "snd"});
-    IMG_Init(IMG_INIT_PNG);
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        sdl::reportLoss(sdl::Loss::imageDecoder, "pictures: the PNG decoder did not start, no picture will show");
     platform::BitmapData::setDetailedLoader(&sdl::loadImage);
     platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
         return sdl::Fonts::instance().measureLine(format, line);
