@@ -8,6 +8,7 @@
 
 #include "platform/DisplayObjectContainer.h"
 #include "platform/sdl/Fonts.h"
+#include "platform/sdl/LossReport.h"
 
 namespace tallowmarsh::sdl {
 
@@ -222,11 +223,12 @@ void Renderer::drawFrame(const platform::Stage& stage) {
     SDL_GetRendererOutputSize(renderer_, &outputW, &outputH);
     if (area.x > 0 || area.y > 0 || area.x + area.w < outputW || area.y + area.h < outputH) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        if (SDL_RenderClear(renderer_) < 0) reportLoss(Loss::drawing, "drawing: the window could not be cleared");
     }
     const SDL_Color background = colorOf(stage.color, 1.0);
     SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, 255);
-    SDL_RenderFillRect(renderer_, &area);
+    if (SDL_RenderFillRect(renderer_, &area) < 0)
+        reportLoss(Loss::drawing, "drawing: the stage's colour could not be drawn");
 
     SDL_RenderSetClipRect(renderer_, &area);
     drawDisplayList(stage, Matrix{viewport.scale, 0, 0, viewport.scale, viewport.offsetX, viewport.offsetY});
@@ -459,13 +461,14 @@ bool Renderer::copyTurnedTile(const std::vector<Point>& piece, double x0, double
     const Point centre = apply(m, Point{x0 + w / 2, y0 + h / 2});
     const SDL_FRect dst{static_cast<float>(centre.x - w * scale / 2), static_cast<float>(centre.y - h * scale / 2),
                         static_cast<float>(w * scale), static_cast<float>(h * scale)};
-    const double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
+    const double degrees = platform::degreesFromRadians(std::atan2(m.b, m.a));
     flush();
     SDL_SetTextureScaleMode(fill.texture, fill.scaleMode);
     SDL_SetTextureBlendMode(fill.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(fill.texture, tint.r, tint.g, tint.b);
     SDL_SetTextureAlphaMod(fill.texture, tint.a);
-    SDL_RenderCopyExF(renderer_, fill.texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    if (SDL_RenderCopyExF(renderer_, fill.texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE) < 0)
+        reportLoss(Loss::drawing, "drawing: a turned picture could not be drawn");
     SDL_SetTextureColorMod(fill.texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(fill.texture, 255);
     return true;
@@ -541,8 +544,12 @@ SDL_Texture* Renderer::textureFor(const platform::BitmapData& bitmap) {
     auto entry = std::make_shared<BitmapTexture>();
     entry->texture.reset(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
-    if (!entry->texture) return nullptr;
-    SDL_UpdateTexture(entry->texture.get(), nullptr, bitmap.pixels.data(), bitmap.width * 4);
+    if (!entry->texture) {
+        reportLoss(Loss::picture, "pictures: a bitmap could not be made into a texture");
+        return nullptr;
+    }
+    if (SDL_UpdateTexture(entry->texture.get(), nullptr, bitmap.pixels.data(), bitmap.width * 4) < 0)
+        reportLoss(Loss::picture, "pictures: a bitmap's pixels could not be copied into its texture");
     SDL_SetTextureBlendMode(entry->texture.get(), SDL_BLENDMODE_BLEND);
     entry->rendererLife = life_;
     entry->width = bitmap.width;
@@ -576,7 +583,10 @@ Renderer::Label* Renderer::labelFor(const platform::TextField& field, int pixelS
                 const std::string text(line);
                 rendered.emplace_back(
                     text.empty() ? nullptr : TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255}));
-                if (rendered.back()) width = std::max(width, rendered.back()->w);
+                if (rendered.back())
+                    width = std::max(width, rendered.back()->w);
+                else if (!text.empty())
+                    reportLoss(Loss::text, "text: a line of a label could not be rendered");
             }
             const int height = lineSkip * static_cast<int>(lines.size() - 1) + std::max(lineSkip, TTF_FontHeight(font));
             if (width > 0 && height > 0) {
@@ -591,7 +601,10 @@ Renderer::Label* Renderer::labelFor(const platform::TextField& field, int pixelS
                         SDL_BlitSurface(rendered[i].get(), nullptr, canvas.get(), &where);
                     }
                     slot->texture.reset(SDL_CreateTextureFromSurface(renderer_, canvas.get()));
-                    if (slot->texture) SDL_SetTextureBlendMode(slot->texture.get(), SDL_BLENDMODE_BLEND);
+                    if (slot->texture)
+                        SDL_SetTextureBlendMode(slot->texture.get(), SDL_BLENDMODE_BLEND);
+                    else
+                        reportLoss(Loss::text, "text: a label could not be made into a texture");
                     slot->width = width;
                     slot->height = height;
                 }
@@ -627,8 +640,9 @@ void Renderer::flush() {
             SDL_SetTextureScaleMode(batchTexture_, batchMode_);
             SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
         }
-        SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
-                           indices_.data(), static_cast<int>(indices_.size()));
+        if (SDL_RenderGeometry(renderer_, batchTexture_, vertices_.data(), static_cast<int>(vertices_.size()),
+                               indices_.data(), static_cast<int>(indices_.size())) < 0)
+            reportLoss(Loss::drawing, "drawing: shapes and pictures could not be drawn");
     }
     vertices_.clear();
     indices_.clear();
