@@ -62,6 +62,26 @@ enum Key : int {
 constexpr double kStepSeconds = 0.016666666666666666;
 constexpr int kDeathFreezeTicks = 30;
 
+// The walking keys, pressed or released: W or Up, S or Down, A or Left, D or Right. Null for any other key.
+bool* walkingFlag(Player& p, int keyCode) {
+    switch (keyCode) {
+        case KEY_W:
+        case KEY_UP:
+            return &p.up;
+        case KEY_S:
+        case KEY_DOWN:
+            return &p.down;
+        case KEY_A:
+        case KEY_LEFT:
+            return &p.left;
+        case KEY_D:
+        case KEY_RIGHT:
+            return &p.right;
+        default:
+            return nullptr;
+    }
+}
+
 std::int32_t wrappingIncrement(std::int32_t value) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
 }
@@ -251,23 +271,12 @@ int Main::getKeyCode(platform::Event* event) {
 
 void Main::keyDown(platform::Event* event) {
     Player& p = *players.front();
-    switch (getKeyCode(event)) {
-        case KEY_W:
-        case KEY_UP:
-            p.up = true;
-            break;
-        case KEY_S:
-        case KEY_DOWN:
-            p.down = true;
-            break;
-        case KEY_A:
-        case KEY_LEFT:
-            p.left = true;
-            break;
-        case KEY_D:
-        case KEY_RIGHT:
-            p.right = true;
-            break;
+    const int key = getKeyCode(event);
+    if (bool* const walking = walkingFlag(p, key)) {
+        *walking = true;
+        return;
+    }
+    switch (key) {
         case KEY_SPACE:
         case KEY_CONTROL:
             p.startConvert();
@@ -285,30 +294,11 @@ void Main::keyDown(platform::Event* event) {
 
 void Main::keyUp(platform::Event* event) {
     Player& p = *players.front();
-    switch (getKeyCode(event)) {
-        case KEY_W:
-        case KEY_UP:
-            p.up = false;
-            break;
-        case KEY_S:
-        case KEY_DOWN:
-            p.down = false;
-            break;
-        case KEY_A:
-        case KEY_LEFT:
-            p.left = false;
-            break;
-        case KEY_D:
-        case KEY_RIGHT:
-            p.right = false;
-            break;
-        case KEY_SPACE:
-        case KEY_CONTROL:
-            p.endConvert(nullptr);
-            break;
-        default:
-            break;
-    }
+    const int key = getKeyCode(event);
+    if (bool* const walking = walkingFlag(p, key))
+        *walking = false;
+    else if (key == KEY_SPACE || key == KEY_CONTROL)
+        p.endConvert(nullptr);
 }
 
 void Main::click(platform::Event* event) {
