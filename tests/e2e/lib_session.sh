@@ -31,9 +31,8 @@ sess_box() {
     fi
 }
 
-# The trees' trunks, the dead NPC and the angry NPC: colours that only these pictures use.
+# The trees' trunks: colours that only these pictures use.
 SESS_TRUNKS=('#3E2612' '#6B4322' '#8E5E34')
-SESS_HIT=('#505050' '#7A7A7A' '#D42020')
 
 # sess_count FILE COLOUR...: how many pixels have exactly one of these colours.
 sess_count() {
@@ -157,44 +156,52 @@ sess_white() {
 
 # sess_ring A B CX CY RADIUS [RADIUS...]: for each radius, the per cent of 72 directions around
 # (CX, CY) in which some pixel at that distance (within 2 px) differs between A and B by more than
-# 6 in any channel; directions whose ring point lies outside the image do not count. A faint
-# outline drawn in B around the centre covers nearly every direction at its own radius and few at
-# others.
+# 6 in any channel. Only directions in which A shows open ground at that distance count: whatever
+# stands there may be drawn over the ring, and a ring point outside the image shows nothing. A
+# faint outline drawn in B around the centre covers nearly every direction at its own radius and
+# few at others.
 sess_ring() {
     local a=$1 b=$2 cx=$3 cy=$4
     shift 4
     local reach=$(( $(printf '%s\n' "$@" | sort -n | tail -n 1) + 4 ))
-    local width height
-    read -r width height < <(convert "$a" -format "%w %h" info:)
     local left=$((${cx%.*} - reach)) top=$((${cy%.*} - reach)) size=$((2 * reach))
     ((left < 0)) && left=0
     ((top < 0)) && top=0
-    convert "$a" "$b" -alpha off -crop "${size}x${size}+${left}+${top}" +repage \
-        -compose difference -composite -depth 8 txt:- |
-        awk -v cx="$cx" -v cy="$cy" -v left="$left" -v top="$top" -v radii="$*" -v width="$width" -v height="$height" '
-            BEGIN { n = split(radii, r, " "); pi = atan2(0, -1) }
-            NR > 1 {
-                split($1, p, /[,:]/)
-                gsub(/[()]/, "", $2); split($2, c, ",")
-                m = c[1]; if (c[2] > m) m = c[2]; if (c[3] > m) m = c[3]
-                if (m <= 6) next
+    local crop="${size}x${size}+${left}+${top}"
+    {
+        convert "$a" -alpha off -crop "$crop" +repage -depth 8 txt:- | sed 's/^/A /'
+        convert "$a" "$b" -alpha off -crop "$crop" +repage -compose difference -composite -depth 8 txt:- |
+            sed 's/^/D /'
+    } | awk -v cx="$cx" -v cy="$cy" -v left="$left" -v top="$top" -v radii="$*" -v bg="$SESS_BG" '
+            BEGIN {
+                n = split(radii, r, " "); pi = atan2(0, -1)
+                split(bg, g, " "); for (i in g) ground["#" g[i]] = 1
+            }
+            $2 ~ /^[0-9]/ {
+                split($2, p, /[,:]/)
                 dx = p[1] + left + 0.5 - cx; dy = p[2] + top + 0.5 - cy
                 d = sqrt(dx * dx + dy * dy)
                 bin = int((atan2(dy, dx) + pi) / (2 * pi) * 72) % 72
+                if ($1 == "A") {
+                    if (!(substr($4, 1, 7) in ground)) next
+                    for (i = 1; i <= n; i++) if (d >= r[i] - 2 && d <= r[i] + 2) seen[i, bin] = 1
+                    next
+                }
+                gsub(/[()]/, "", $3); split($3, c, ",")
+                m = c[1]; if (c[2] > m) m = c[2]; if (c[3] > m) m = c[3]
+                if (m <= 6) next
                 for (i = 1; i <= n; i++) if (d >= r[i] - 2 && d <= r[i] + 2) hit[i, bin] = 1
             }
             END {
                 out = ""
                 for (i = 1; i <= n; i++) {
-                    k = 0; seen = 0
+                    k = 0; count = 0
                     for (j = 0; j < 72; j++) {
-                        a = (j + 0.5) / 72 * 2 * pi - pi
-                        x = cx + r[i] * cos(a); y = cy + r[i] * sin(a)
-                        if (x < 0 || y < 0 || x >= width || y >= height) continue
-                        seen++
+                        if (!((i, j) in seen)) continue
+                        count++
                         if ((i, j) in hit) k++
                     }
-                    out = out (i > 1 ? " " : "") (seen ? int(100 * k / seen) : 0)
+                    out = out (i > 1 ? " " : "") (count ? int(100 * k / count) : 0)
                 }
                 print out
             }'
@@ -220,8 +227,6 @@ sess_angle() {
 # The colours of the background tile, and the white of the stage that shows between its tiles at
 # some scales: a pixel of any other colour belongs to something drawn on it.
 SESS_BG='D4DEB4 DCE4BE E7E0C6 E2E6C8 EAE6CC F1EBD6 F6F2E2 FFFFFF'
-# A dead person's colours, used by no other picture.
-SESS_DEAD=('#505050' '#7A7A7A')
 
 # sess_ground FILE PX PY SCALE REACH: the window pixels within REACH stage pixels of window pixel
 # (PX, PY) in a stage drawn at SCALE that show open ground, one a line as "X Y".
@@ -281,80 +286,94 @@ sess_aim() {
             }'
 }
 
-# sess_new_box BEFORE AFTER COLOUR...: like sess_box on AFTER, for the pixels of these colours that
-# lie more than 15 pixels from any of them in BEFORE (what appeared, not what was pushed a little).
-sess_new_box() {
-    local before=$1 after=$2 colour box
-    shift 2
-    local mask=(-alpha off -fill white)
-    for colour in "$@"; do mask+=(-opaque "$colour"); done
-    mask+=(-fill black +opaque white)
-    box=$(convert \( "$after" "${mask[@]}" \) \( "$before" "${mask[@]}" -morphology Dilate Disk:15 \) \
-        -compose minus_src -composite -format '%@' info: 2>/dev/null)
-    if [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 0)); then
-        echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
-    else
-        echo "0 0 0 0"
-    fi
-}
+# The angry NPC's colour: an angry person shoots arrows of its own, which would look like the
+# player's.
+SESS_ANGRY='#D42020'
 
 # sess_shot NAME SCALE: in the window drawn at SCALE, fires an arrow 40 stage pixels beside the
-# player and checks that it leaves toward the clicked point. Every look and click happens in a
-# world that stands still (see sess_freeze); between looks the world runs for a few frames. The
-# direction is one with open ground ahead (sess_aim); while there is none, the world runs on for a
-# moment, and after ten such moments R gives a new one: where the arrow is to fly is chosen before
-# anything is checked. A click does nothing until the player's shot timer has run out, so the
-# click is repeated, aimed anew, until an arrow shows. The arrow takes on the shooter's velocity:
-# the player should stand still at the click, and the arrow is read relative to where the player
-# has moved since. The arrow's direction is read once it is
-# 25 stage pixels out; an arrow that has hit somebody by then (it is gone, and a dead person lies
-# in its way) is read from that person instead. SHOT_OFF is how many degrees off the arrow flew.
+# player and reads the direction it leaves in. Every look and click happens in a world that stands
+# still (see sess_freeze); between looks the world runs for a few frames.
+# - The way: one with open ground ahead (sess_aim); while there is none, the world runs on for a
+#   moment, and after ten such moments R gives a new one. A world with an angry person in it (whose
+#   arrows would look like the player's) is replaced by R too. Where to shoot is chosen before
+#   anything is read.
+# - The click: only with no arrow on the screen, and once the player has stood on the same spot
+#   while the world ran (the arrow takes on its shooter's velocity). A click does nothing until the
+#   player's shot timer has run out, so it is repeated, aimed anew, until an arrow shows.
+# - The reading: the arrow's place, relative to where the player has moved since the click, taken
+#   while it is between 15 and 65 stage pixels out, inside the open ground that was checked: the
+#   last sighting there, at 25 pixels or more if it is seen that far. A shot whose arrow is never
+#   seen there (it flew further than that between two looks), which shows more than one arrow, or
+#   whose shooter was pushed by more than a pixel, gives no reading: the next shot does.
+# SHOT_OFF is how many degrees off the clicked point the arrow flew.
 sess_shot() {
-    local name=$1 scale=$2 look plan tx ty ox oy off aw ah ax ay before cx cy dist angle=""
-    local start_x start_y waits=0 last="" click_px click_py
+    local name=$1 scale=$2 look plan tx="" ty ox oy off aw ah ax ay cx cy dist angle="" reading=""
+    local start_x start_y waits=0 last="" click_px click_py previous="" idle=0 most moved before=""
+    most=$(awk -v s="$scale" 'BEGIN { print int(14 * s + 0.999) }')
     sess_freeze
-    for look in $(seq 1 80); do
+    for look in $(seq 1 150); do
         sess_snap "$name-look$look"
         player_at "$SESS_SHOT" "$name"
-        if [ -n "${tx:-}" ]; then
-            read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
-            if ((aw > 0)); then
+        read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
+        if [ -n "$tx" ]; then
+            # A click went out: read its arrow, or find that it gave none to read.
+            moved=$(((PX - click_px) * (PX - click_px) + (PY - click_py) * (PY - click_py)))
+            if ((aw > 0 && aw <= most && ah <= most && moved <= 1)); then
                 # Where the arrow is, seen from where the player stands now: the arrow also carries
                 # the velocity the player had at the click, and the player moved with it.
                 cx=$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v c="$click_px" 'BEGIN { print a + w / 2 - (p - c) }')
                 cy=$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v c="$click_py" 'BEGIN { print a + h / 2 - (p - c) }')
                 dist=$(awk -v x="$cx" -v y="$cy" -v p="$start_x" -v q="$start_y" -v s="$scale" \
                     'BEGIN { print int(sqrt((x - p) ^ 2 + (y - q) ^ 2) / s) }')
-                if ((dist >= 25)); then
+                if ((dist >= 15 && dist <= 65)); then
                     angle=$(sess_angle "$ox" "$oy" "$(awk -v x="$cx" -v p="$start_x" 'BEGIN { print x - p }')" \
                         "$(awk -v y="$cy" -v q="$start_y" 'BEGIN { print y - q }')")
-                    e2e_log "$name: clicked window ($tx,$ty); the arrow is at ($ax,$ay) ${aw}x$ah, $dist px out," \
-                        "$angle deg off the aim (a misread click would be $off deg off)"
-                    break
+                    reading="the arrow is at ($ax,$ay) ${aw}x$ah, $dist px out, $angle deg off the aim"
+                    ((dist >= 25)) && break
                 fi
-                sess_step 0.05
+                if ((dist <= 65)); then
+                    sess_step 0.02
+                    continue
+                fi
+            fi
+            [ -n "$reading" ] && break
+            if ((aw == 0)) && [ "$(compare -metric AE "$before" "$SESS_SHOT" null: 2>&1)" = 0 ] && ((++idle < 5)); then
+                # No frame has run since the click: its arrow, if any, is not drawn yet.
+                sess_step 0.02
                 continue
             fi
-            read -r aw ah ax ay < <(sess_new_box "$before" "$SESS_SHOT" "${SESS_DEAD[@]}")
+            idle=0
             if ((aw > 0)); then
-                cx=$(awk -v a="$ax" -v w="$aw" 'BEGIN { print a + w / 2 }')
-                cy=$(awk -v a="$ay" -v h="$ah" 'BEGIN { print a + h / 2 }')
-                angle=$(sess_angle "$ox" "$oy" "$(awk -v x="$cx" -v p="$start_x" 'BEGIN { print x - p }')" \
-                    "$(awk -v y="$cy" -v q="$start_y" 'BEGIN { print y - q }')")
-                e2e_log "$name: clicked window ($tx,$ty); the arrow killed somebody at ($ax,$ay), $angle deg" \
-                    "off the aim (a misread click would be $off deg off)"
-                break
+                e2e_log "$name: no reading of this shot (arrow ${aw}x$ah at ($ax,$ay), the player moved" \
+                    "$moved px^2 since the click)"
             fi
-            # No arrow yet: the shot timer had not run out at the click.
-        fi
-        # The arrow takes on its shooter's velocity: aim only once the player stands still (where
-        # it stood at the look before, a moment earlier).
-        if [ "$last" != "$PX $PY" ]; then
-            last="$PX $PY"
+            # No reading: no arrow yet (the shot timer had not run out), or none to be read.
             tx=""
+        fi
+        if ((aw > 0)); then
+            # An arrow still flies: aim once it is gone.
             sess_step 0.2
             continue
         fi
+        if (($(sess_count "$SESS_SHOT" "$SESS_ANGRY") > 0)); then
+            e2e_log "$name: somebody is angry in this world; R for a calm one"
+            sess_redraw key --window "$wid" r
+            last="" previous=""
+            continue
+        fi
+        # The arrow takes on its shooter's velocity: aim only once the player has stood on the
+        # same spot while the world ran (a look that shows no change at all may have come before
+        # any frame ran; a world that stays unchanged for several looks stands still indeed).
+        if [ "$last" != "$PX $PY" ]; then
+            last="$PX $PY" previous=$SESS_SHOT idle=0
+            sess_step 0.2
+            continue
+        fi
+        if [ "$(compare -metric AE "$previous" "$SESS_SHOT" null: 2>&1)" = 0 ] && ((++idle < 5)); then
+            sess_step 0.2
+            continue
+        fi
+        previous=$SESS_SHOT idle=0
         plan=$(sess_aim "$SESS_SHOT" "$PX" "$PY" "$scale")
         if [ -z "$plan" ]; then
             waits=$((waits + 1))
@@ -362,8 +381,8 @@ sess_shot() {
                 e2e_log "$name: no open way around the player at ($PX,$PY) in this world; R for another"
                 sess_redraw key --window "$wid" r
                 last=""
+                continue
             fi
-            tx=""
             sess_step 0.3
             continue
         fi
@@ -374,10 +393,11 @@ sess_shot() {
         start_x=$(awk -v p="$PX" -v s="$scale" 'BEGIN { print p + 3.5 * s }')
         start_y=$(awk -v p="$PY" -v s="$scale" 'BEGIN { print p + 11 / 3 * s }')
         xdotool mousemove --window "$wid" "$tx" "$ty" click 1
-        sess_step 0.05
+        sess_step 0.02
     done
     sess_thaw
-    [ -n "$angle" ] || e2e_fail "$name: no arrow after the clicks"
+    [ -n "$reading" ] || e2e_fail "$name: no arrow could be read after the clicks"
+    e2e_log "$name: clicked window ($tx,$ty); $reading (a misread click would be $off deg off)"
     SHOT_OFF=$angle
 }
 
