@@ -35,7 +35,7 @@ inline void startGame(int npcs, std::uint64_t seed = 20240601, const std::functi
     platform::MouseEvent click(platform::EventType::CLICK, 400, 300);
     platform::Lib::stage()->dispatchEvent(click);
     while (Main::npcs->length() < npcs)
-        Main::m->addNPC(physics::Vec2(platform::Random::range(20, 760), platform::Random::range(20, 560)));
+        Main::m->addNPC(platform::physics::Vec2(platform::Random::range(20, 760), platform::Random::range(20, 560)));
 }
 
 // The same, with the NPCs on free spots only (nobody starts inside a tree, a house or someone
@@ -45,8 +45,8 @@ inline void startGameOnFreeSpots(int npcs, std::uint64_t seed, const std::functi
     startGame(0, seed, entry);
     platform::SplitMix64 spots{seed * 7919 + 17};
     for (int tries = 0; Main::npcs->length() < npcs && tries < 1000000; ++tries) {
-        const physics::Vec2 at(10 + spots.nextUnit() * 780, 10 + spots.nextUnit() * 575);
-        if (Main::space->bodiesInAABB(physics::AABB{at.x, at.y, 7, 11}).empty()) Main::m->addNPC(at);
+        const platform::physics::Vec2 at(10 + spots.nextUnit() * 780, 10 + spots.nextUnit() * 575);
+        if (Main::space->bodiesInAABB(platform::physics::AABB{at.x, at.y, 7, 11}).empty()) Main::m->addNPC(at);
     }
 }
 

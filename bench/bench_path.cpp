@@ -33,7 +33,7 @@ struct World {
         platform::Random::seed(7);
         main = std::make_shared<Main>();
         Main::m = main.get();
-        Main::space = std::make_shared<physics::Space>();
+        Main::space = std::make_shared<platform::physics::Space>();
         Main::npcs = std::make_shared<platform::ObjectList<NPC>>();
         Main::trees = std::make_shared<platform::ObjectList<Tree>>();
 
@@ -90,7 +90,8 @@ SearchLog* searchLog = nullptr;
 class TimedNPC : public NPC {
 public:
     using NPC::NPC;
-    static std::shared_ptr<TimedNPC> create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
+    static std::shared_ptr<TimedNPC> create(platform::DisplayObjectContainer& container,
+                                            const platform::physics::Vec2& pos) {
         return makeIn<TimedNPC>(container, pos);
     }
     void findPath(const Entity& target) override {
@@ -103,7 +104,7 @@ public:
 // The game's Main, whose NPCs time their searches. Its addNPC is the game's, with the timed kind.
 class TimedMain : public Main {
 public:
-    void addNPC(const physics::Vec2& pos) override {
+    void addNPC(const platform::physics::Vec2& pos) override {
         auto npc = TimedNPC::create(*this, pos);
         npcs->push(npc);
         npc->age = static_cast<int>(platform::Random::next() * 1000) + 500;

@@ -13,8 +13,8 @@
 
 namespace {
 
-using physics::AABB;
-using physics::Vec2;
+using platform::physics::AABB;
+using platform::physics::Vec2;
 
 constexpr int kPersons = 300;
 constexpr int kTrees = 70;
@@ -64,15 +64,15 @@ const Vec2& walkOf(int step, int person) {
 // ---- through the layer --------------------------------------------------------------------------
 
 struct LayerScene {
-    physics::Space space;
-    std::vector<physics::scene::PersonGroups> groups;
-    std::vector<std::shared_ptr<physics::Body>> persons, trees, arrows;
-    std::shared_ptr<physics::Body> walls;
+    platform::physics::Space space;
+    std::vector<platform::physics::scene::PersonGroups> groups;
+    std::vector<std::shared_ptr<platform::physics::Body>> persons, trees, arrows;
+    std::shared_ptr<platform::physics::Body> walls;
 
     LayerScene() : groups(kPersons) {
-        using namespace physics::scene;
+        using namespace platform::physics::scene;
         const Layout& l = layout();
-        walls = physics::scene::walls(space);
+        walls = platform::physics::scene::walls(space);
         for (const Vec2& at : l.trees) trees.push_back(tree(space, at));
         for (int i = 0; i < kPersons; ++i) persons.push_back(person(space, l.persons[static_cast<std::size_t>(i)], groups[static_cast<std::size_t>(i)]));
         for (int i = 0; i < kArrows; ++i)
@@ -197,7 +197,7 @@ void BM_BoxQuery(benchmark::State& state) {
     std::size_t i = 0;
     std::size_t found = 0;
     for (auto _ : state) {
-        const physics::BodyList hits = scene.space.bodiesInAABB(boxes[i++ % boxes.size()]);
+        const platform::physics::BodyList hits = scene.space.bodiesInAABB(boxes[i++ % boxes.size()]);
         found += hits.size();
         benchmark::DoNotOptimize(hits.data());
     }

@@ -10,12 +10,12 @@
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Space.h"
 
-namespace physics {
+namespace platform::physics {
 // Readable failures: gtest would otherwise print a Vec2 as raw bytes.
 inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
-}  // namespace physics
+}  // namespace platform::physics
 
-namespace physics::scene {
+namespace platform::physics::scene {
 
 inline constexpr double kStep = 1.0 / 60;
 
@@ -96,4 +96,4 @@ inline bool contains(const BodyList& list, const std::shared_ptr<Body>& body) {
     return std::find(list.begin(), list.end(), body) != list.end();
 }
 
-}  // namespace physics::scene
+}  // namespace platform::physics::scene

@@ -70,7 +70,7 @@ public:
             value_ *= 0x100000001B3ull;
         }
     }
-    void add(const physics::Vec2& v) {
+    void add(const platform::physics::Vec2& v) {
         add(v.x);
         add(v.y);
     }
@@ -117,7 +117,7 @@ private:
     std::map<const Entity*, std::string> names_;
 };
 
-void addBody(Hash& h, const physics::Body* body) {
+void addBody(Hash& h, const platform::physics::Body* body) {
     h.add(body != nullptr);
     if (body == nullptr) return;
     h.add(body->space() != nullptr);
@@ -292,8 +292,8 @@ protected:
 private:
     void crowd(int npcs, Input& input) {
         while (Main::npcs->length() < npcs) {
-            const physics::Vec2 spot(20 + input.unit() * 760, 20 + input.unit() * 560);
-            if (Main::space->bodiesInAABB(physics::AABB{spot.x, spot.y, Person::w, Person::h}).empty())
+            const platform::physics::Vec2 spot(20 + input.unit() * 760, 20 + input.unit() * 560);
+            if (Main::space->bodiesInAABB(platform::physics::AABB{spot.x, spot.y, Person::w, Person::h}).empty())
                 Main::m->addNPC(spot);
         }
     }

@@ -235,7 +235,7 @@ TEST_F(ClassNamesTest, MainStaticsAndOperations) {
 TEST_F(ClassNamesTest, EntitiesAnswerForTheirBody) {
     auto tree = addTree(Vec2(200, 200));
     auto house = addGoodHouse(Vec2(300, 300));
-    const auto body = std::make_shared<physics::Body>();
+    const auto body = std::make_shared<platform::physics::Body>();
     const auto oldBody = tree->body;
     const Value asEntity{std::shared_ptr<Entity>(tree)};
     check(game + "Entity", asEntity,
@@ -313,8 +313,8 @@ TEST_F(ClassNamesTest, PathStepsAreBuiltReadWrittenAndAskedByName) {
                               {Access::Field, "z", false, absent, Value(1), false, absent}});
     q->parent = start;
     check(step, Value(q.get()),
-          std::vector<Call>{{"vec2", {}, [](const Value& a) { return is(physics::Vec2(30, 0))(a); }},
-                            {"distTo", {Value(physics::Vec2(30, 40))}, is(40.0)},
+          std::vector<Call>{{"vec2", {}, [](const Value& a) { return is(platform::physics::Vec2(30, 0))(a); }},
+                            {"distTo", {Value(platform::physics::Vec2(30, 40))}, is(40.0)},
                             {"costWithParent", {Value(start)}, is(31.0)},
                             {"updateCost", {}, [&](const Value& a) { return !a.has_value() && q->cost == 31.0; }}});
 }

@@ -7,7 +7,7 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using physics::Vec2;
+using platform::physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
 using testsupport::endsWith;
@@ -47,7 +47,7 @@ TEST_F(ArrowTest, ANewArrowIsInTheWorldListDisplayAndSpaceWithItsBodyAndDrawing)
     EXPECT_EQ(Main::projectiles->first(), arrow);
     EXPECT_EQ(root->getChildAt(root->numChildren() - 1), arrow);
     EXPECT_EQ(arrow->body->space(), Main::space.get());
-    EXPECT_EQ(arrow->body->type(), physics::BodyType::DYNAMIC);
+    EXPECT_EQ(arrow->body->type(), platform::physics::BodyType::DYNAMIC);
     EXPECT_TRUE(arrow->body->isBullet());
     EXPECT_EQ(arrow->body->group(), owner->projectileGroup);
     EXPECT_EQ(arrow->body->userData.blocks, std::optional<bool>(false));
@@ -119,7 +119,7 @@ TEST_F(ArrowTest, AnArrowThatTouchesNobodyEndsInItsThreeHundredthUpdate) {
     EXPECT_FALSE(isChildOfMain(arrow.get()));
     EXPECT_EQ(arrow->body->space(), nullptr);
     const Vec2 at = arrow->body->position();
-    EXPECT_TRUE(Main::space->bodiesInAABB(physics::AABB{at.x - 10, at.y - 10, 20, 20}).empty());
+    EXPECT_TRUE(Main::space->bodiesInAABB(platform::physics::AABB{at.x - 10, at.y - 10, 20, 20}).empty());
 }
 
 TEST_F(ArrowTest, AShotAtAPersonKillsItEndsOnceAndSparesTheShooter) {
@@ -237,7 +237,7 @@ TEST_F(ArrowTest, TheFirstArrowOfTheRunFetchesTheThreeSoundsInOrderAndNoLaterOne
     const auto sounds = Arrow::fireSounds;
 
     // A new world keeps the sounds.
-    Main::space = std::make_shared<physics::Space>();
+    Main::space = std::make_shared<platform::physics::Space>();
     Main::projectiles = std::make_shared<platform::ObjectList<Projectile>>();
     const auto loadsBefore = audio().loads.size();
     shoot(owner, Vec2(100, 100), Vec2(10, 0));

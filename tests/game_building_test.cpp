@@ -4,7 +4,7 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using physics::Vec2;
+using platform::physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
 using Cmd = platform::GraphicsCommand::Type;
@@ -56,7 +56,7 @@ TEST_F(BuildingTest, AGoodHouseRisesLogByLogAndTakesTenLogsAfterItsFoundation) {
         EXPECT_DOUBLE_EQ(builtHeight(*house), cases[log].built);
         EXPECT_EQ(house->body->userData.building, house.get());
         EXPECT_EQ(house->body->userData.blocks, std::optional<bool>(true));
-        EXPECT_EQ(house->body->type(), physics::BodyType::STATIC);
+        EXPECT_EQ(house->body->type(), platform::physics::BodyType::STATIC);
         EXPECT_DOUBLE_EQ(house->body->position().x, 200.4);
     }
     EXPECT_EQ(Main::npcs->length(), 1);  // unfinished: no newcomer yet

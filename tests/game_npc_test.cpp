@@ -4,7 +4,7 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using physics::Vec2;
+using platform::physics::Vec2;
 using testsupport::commandsOf;
 using Cmd = platform::GraphicsCommand::Type;
 

@@ -7,7 +7,7 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using physics::Vec2;
+using platform::physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
 using Cmd = platform::GraphicsCommand::Type;
@@ -35,7 +35,7 @@ TEST_F(PersonTest, ConstructionPlacesBodyAndSpriteAtTheExactCornerUntilTheFirstU
     EXPECT_EQ(player->body->userData.blocks, std::optional<bool>(true));
     EXPECT_EQ(player->body->userData.npc, nullptr);
     EXPECT_FALSE(player->body->allowRotation());
-    EXPECT_EQ(player->body->type(), physics::BodyType::DYNAMIC);
+    EXPECT_EQ(player->body->type(), platform::physics::BodyType::DYNAMIC);
     EXPECT_EQ(player->body->space(), Main::space.get());
     EXPECT_TRUE(player->group->ignore);
     EXPECT_FALSE(player->projectileGroup->ignore);

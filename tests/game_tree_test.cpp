@@ -4,7 +4,7 @@
 #include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
-using physics::Vec2;
+using platform::physics::Vec2;
 using testsupport::boundsOf;
 using testsupport::commandsOf;
 using Cmd = platform::GraphicsCommand::Type;
@@ -40,7 +40,7 @@ TEST_F(TreeTest, TheSpriteIsRoundedWhileTheBodyKeepsTheExactCorner) {
     EXPECT_DOUBLE_EQ(tree->body->position().x, 100.5);
     EXPECT_DOUBLE_EQ(tree->body->position().y, 40.4);
     EXPECT_EQ(tree->parent(), root.get());
-    EXPECT_EQ(tree->body->type(), physics::BodyType::STATIC);
+    EXPECT_EQ(tree->body->type(), platform::physics::BodyType::STATIC);
     EXPECT_EQ(tree->body->userData.tree, tree.get());
     EXPECT_EQ(tree->body->userData.blocks, std::optional<bool>(true));
     const auto& material = tree->body->shapes().at(0)->material;
@@ -49,7 +49,7 @@ TEST_F(TreeTest, TheSpriteIsRoundedWhileTheBodyKeepsTheExactCorner) {
     EXPECT_DOUBLE_EQ(material.staticFriction, 0);
     EXPECT_DOUBLE_EQ(material.density, 1);
     // Found at once, before any step.
-    EXPECT_EQ(Main::space->bodiesInAABB(physics::AABB{105, 50, 2, 2}).size(), 1u);
+    EXPECT_EQ(Main::space->bodiesInAABB(platform::physics::AABB{105, 50, 2, 2}).size(), 1u);
 }
 
 TEST_F(TreeTest, ATreeGivesFiveLogsLosingItsCrownFirst) {
@@ -102,7 +102,7 @@ TEST_F(TreeTest, ATreeGivesFiveLogsLosingItsCrownFirst) {
     EXPECT_TRUE(Main::trees->isEmpty());
     EXPECT_EQ(tree->parent(), nullptr);
     EXPECT_EQ(lastBody->space(), nullptr);
-    EXPECT_TRUE(Main::space->bodiesInAABB(physics::AABB{200, 100, 12, 20}).empty());
+    EXPECT_TRUE(Main::space->bodiesInAABB(platform::physics::AABB{200, 100, 12, 20}).empty());
 
     EXPECT_FALSE(tree->harvest());
     EXPECT_DOUBLE_EQ(tree->remaining, 5.551115123125783e-17);

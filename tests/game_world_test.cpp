@@ -19,7 +19,7 @@ protected:
 
 TEST_F(WorldTest, TheTickStaysZeroUntilTheFirstClick) {
     startProgram();
-    const physics::Vec2 start = player().body->position();
+    const platform::physics::Vec2 start = player().body->position();
     frames(10);
     EXPECT_EQ(Main::tick, 0);
     EXPECT_FALSE(Main::started);
@@ -145,7 +145,7 @@ TEST_F(WorldTest, ARestartReleasesTheOldWorldEvenWhenPeopleTargetEachOther) {
     const std::weak_ptr<NPC> first = people[0];
     const std::weak_ptr<NPC> second = people[1];
     const std::weak_ptr<Player> oldPlayer = Main::players.at(0);
-    const std::weak_ptr<physics::Space> oldSpace = Main::space;
+    const std::weak_ptr<platform::physics::Space> oldSpace = Main::space;
     people.clear();
     keyDown(82);
     EXPECT_TRUE(first.expired());

@@ -335,7 +335,7 @@ TEST_F(NpcBehaviourTest, NoTreesMeansNoTargetAndANewWait) {
         EXPECT_EQ(npc->target, nullptr);
         EXPECT_EQ(npc->searched, nullptr);
         EXPECT_EQ(npc->path, nullptr);
-        EXPECT_EQ(npc->body->velocity(), physics::Vec2(0, 0));
+        EXPECT_EQ(npc->body->velocity(), platform::physics::Vec2(0, 0));
     }
 }
 
@@ -473,7 +473,7 @@ TEST_F(NpcBehaviourTest, AngryShotAtDeadPlayerDropsTarget) {
 struct ArrivalCase {
     std::string name;
     int stepDx;               // the path's last step, from the NPC's centre of mass
-    physics::Vec2 targetCom;  // from the NPC's top-left corner
+    platform::physics::Vec2 targetCom;  // from the NPC's top-left corner
     bool popped;
     bool acts;
 };
@@ -483,7 +483,7 @@ class ArrivalTest : public NpcBehaviourTest, public ::testing::WithParamInterfac
 // Arriving needs both: the last step within 5 of the centre, the target within 30 of the corner.
 TEST_P(ArrivalTest, HarvestsOnlyOnArrival) {
     const auto& c = GetParam();
-    const physics::Vec2 corner(100.5, 99.5);  // centre of mass (104, 105)
+    const platform::physics::Vec2 corner(100.5, 99.5);  // centre of mass (104, 105)
     auto tree = addTreeAt(corner.x + c.targetCom.x, corner.y + c.targetCom.y);
     auto npc = addReadyNPC(corner.x, corner.y);
     npc->pathTimer = 1000;

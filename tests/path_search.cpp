@@ -77,11 +77,11 @@ TEST(PathStepTest, CostsAndDistances) {
 TEST(PathStepTest, OperationsDispatchToADerivedStep) {
     struct CityBlockStep : PathStep {
         using PathStep::PathStep;
-        double distTo(const physics::Vec2& v) const override { return std::abs(v.x - x) + std::abs(v.y - y); }
+        double distTo(const platform::physics::Vec2& v) const override { return std::abs(v.x - x) + std::abs(v.y - y); }
     };
     struct ShiftedStep : PathStep {
         using PathStep::PathStep;
-        physics::Vec2 vec2() const override { return {x + 100.0, static_cast<double>(y)}; }
+        platform::physics::Vec2 vec2() const override { return {x + 100.0, static_cast<double>(y)}; }
     };
     struct FlatCostStep : PathStep {
         using PathStep::PathStep;
@@ -327,7 +327,7 @@ TEST_F(PathSearchTest, UnreachableGoalStopsAfterOneHundredExpansions) {
     for (int dx = -20; dx <= 20; dx += 10)
         for (int dy = -20; dy <= 20; dy += 10)
             if (std::abs(dx) == 20 || std::abs(dy) == 20) npc->walls.insert({gx + dx, gy + dy});
-    const physics::Vec2 goal(sx + gx, sy + gy);
+    const platform::physics::Vec2 goal(sx + gx, sy + gy);
     npc->findPath(*marker(goal.x, goal.y));
 
     ASSERT_EQ(npc->searched->length(), 100);
@@ -358,18 +358,18 @@ TEST_F(PathSearchTest, BlockedSkipsOnlyTheSearcherAndTheTarget) {
     auto tree = addTreeAt(506, 110);
     auto house = addHouse(600, 100);
     auto arrow = Arrow::create(*main, {706, 105}, {0, 0}, searcher->projectileGroup, searcher);
-    auto wall = std::make_shared<physics::Body>();
-    wall->setType(physics::BodyType::STATIC);
-    wall->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(0, 0, 10, 10)));
+    auto wall = std::make_shared<platform::physics::Body>();
+    wall->setType(platform::physics::BodyType::STATIC);
+    wall->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, 0, 10, 10)));
     wall->setPosition({800, 100});
     wall->setSpace(Main::space.get());
 
     struct Case {
         const char* name;
-        physics::Vec2 at;
+        platform::physics::Vec2 at;
         bool blocked;
     };
-    const auto com = [](const std::shared_ptr<physics::Body>& b) { return b->worldCOM(); };
+    const auto com = [](const std::shared_ptr<platform::physics::Body>& b) { return b->worldCOM(); };
     const Case cases[] = {
         {"searcher's own body", com(searcher->body), false},
         {"the target's body", com(target->body), false},

@@ -8,7 +8,7 @@
 
 #include "PhysicsScene.h"
 
-namespace physics::scene {
+namespace platform::physics::scene {
 namespace {
 
 struct MassCase {
@@ -352,4 +352,4 @@ TEST(PhysicsPolygon, RectAndBoxCorners) {
 }
 
 }  // namespace
-}  // namespace physics::scene
+}  // namespace platform::physics::scene

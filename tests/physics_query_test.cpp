@@ -11,7 +11,7 @@
 
 #include "PhysicsScene.h"
 
-namespace physics::scene {
+namespace platform::physics::scene {
 namespace {
 
 struct Scene {
@@ -187,4 +187,4 @@ TEST(PhysicsSurroundings, AreUnchangedUntilSomethingMovesJoinsLeavesOrChangesSha
 }
 
 }  // namespace
-}  // namespace physics::scene
+}  // namespace platform::physics::scene

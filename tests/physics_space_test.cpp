@@ -10,7 +10,7 @@
 
 #include "PhysicsScene.h"
 
-namespace physics::scene {
+namespace platform::physics::scene {
 namespace {
 
 std::shared_ptr<Body> block(Space& space, const Vec2& at, std::shared_ptr<InteractionGroup> group) {
@@ -335,4 +335,4 @@ TEST(PhysicsLifetime, SpaceDroppedWithQueryResultsStillHeld) {
 }
 
 }  // namespace
-}  // namespace physics::scene
+}  // namespace platform::physics::scene

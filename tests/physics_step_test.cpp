@@ -6,7 +6,7 @@
 
 #include "PhysicsScene.h"
 
-namespace physics::scene {
+namespace platform::physics::scene {
 namespace {
 
 // Box2D damps by 1 / (1 + dt * drag) per step; the game's figure is 1 - dt * drag = 0.99975. The two
@@ -250,4 +250,4 @@ TEST(PhysicsStep, SpeedsUpToTheGamesFastestAreNotCut) {
 }
 
 }  // namespace
-}  // namespace physics::scene
+}  // namespace platform::physics::scene

@@ -28,9 +28,9 @@ namespace {
 void installGameMedia() {
     platform::AssetPath::setBaseDir(TM_DATA_DIR);
     IMG_Init(IMG_INIT_PNG);
-    platform::BitmapData::setDetailedLoader(&sdl::loadImage);
+    platform::BitmapData::setDetailedLoader(&platform::sdl::loadImage);
     platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
-        return sdl::Fonts::instance().measureLine(format, line);
+        return platform::sdl::Fonts::instance().measureLine(format, line);
     });
 }
 
@@ -38,16 +38,16 @@ struct Canvas {
     Canvas() {
         surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 32, SDL_PIXELFORMAT_ARGB8888));
         if (surface) renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
-        if (renderer) painter = std::make_unique<sdl::Renderer>(renderer.get());
+        if (renderer) painter = std::make_unique<platform::sdl::Renderer>(renderer.get());
     }
     // The whole frame, with SDL's queued drawing carried out before the clock stops.
     void draw() {
         painter->drawFrame(*platform::Lib::stage());
         SDL_RenderFlush(renderer.get());
     }
-    sdl::SurfaceHandle surface;
-    sdl::RendererHandle renderer;
-    std::unique_ptr<sdl::Renderer> painter;  // its textures belong to the renderer
+    platform::sdl::SurfaceHandle surface;
+    platform::sdl::RendererHandle renderer;
+    std::unique_ptr<platform::sdl::Renderer> painter;  // its textures belong to the renderer
 };
 
 // A second of play first, so that people walk, paths are searched and the first arrow flies.

@@ -22,11 +22,11 @@
 
 namespace tallowmarsh {
 
-using physics::AABB;
-using physics::Vec2;
+using platform::physics::AABB;
+using platform::physics::Vec2;
 
 Main* Main::m = nullptr;
-std::shared_ptr<physics::Space> Main::space;
+std::shared_ptr<platform::physics::Space> Main::space;
 std::vector<std::shared_ptr<Player>> Main::players;
 std::shared_ptr<platform::ObjectList<NPC>> Main::npcs;
 std::shared_ptr<platform::ObjectList<Projectile>> Main::projectiles;
@@ -39,7 +39,7 @@ std::shared_ptr<platform::TextField> Main::yrsLabel;
 std::shared_ptr<platform::TextField> Main::startLabel;
 bool Main::started = false;
 std::shared_ptr<platform::Sprite> Main::startedOverlay;
-std::shared_ptr<physics::Body> Main::walls_;
+std::shared_ptr<platform::physics::Body> Main::walls_;
 
 namespace {
 
@@ -192,7 +192,7 @@ void Main::reset() {
                platform::TextFieldAutoSize::LEFT, "yrs");
     yrsLabel->background = false;
 
-    space = std::make_shared<physics::Space>(Vec2(0, 0));
+    space = std::make_shared<platform::physics::Space>(Vec2(0, 0));
     npcs = std::make_shared<platform::ObjectList<NPC>>();
     projectiles = std::make_shared<platform::ObjectList<Projectile>>();
     trees = std::make_shared<platform::ObjectList<Tree>>();
@@ -214,15 +214,15 @@ void Main::reset() {
 }
 
 void Main::addWalls(int width, int height) {
-    walls_ = std::make_shared<physics::Body>();
+    walls_ = std::make_shared<platform::physics::Body>();
     const double w = width;
     const double h = height;
-    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(-10, 0, 10, h)));
-    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(w, 0, 10, h)));
-    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(0, -10, w, 10)));
-    walls_->addShape(std::make_shared<physics::Polygon>(physics::Polygon::rect(0, h, w, 10)));
-    walls_->setShapeMaterials(physics::Material(0.5));
-    walls_->setType(physics::BodyType::STATIC);
+    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(-10, 0, 10, h)));
+    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(w, 0, 10, h)));
+    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, -10, w, 10)));
+    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, h, w, 10)));
+    walls_->setShapeMaterials(platform::physics::Material(0.5));
+    walls_->setType(platform::physics::BodyType::STATIC);
     walls_->setSpace(space.get());
 }
 

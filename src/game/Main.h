@@ -38,7 +38,7 @@ public:
     virtual void update(platform::Event* event);
     virtual void addTemple();
     virtual void addGoodHouse(bool withNPCs = false);
-    virtual void addNPC(const physics::Vec2& pos);
+    virtual void addNPC(const platform::physics::Vec2& pos);
     virtual void addTree();
     virtual void reset();
     virtual void init(platform::Event* event);
@@ -51,7 +51,7 @@ public:
     static void initStatics();
 
     static Main* m;
-    static std::shared_ptr<physics::Space> space;
+    static std::shared_ptr<platform::physics::Space> space;
     static std::vector<std::shared_ptr<Player>> players;
     static std::shared_ptr<platform::ObjectList<NPC>> npcs;
     static std::shared_ptr<platform::ObjectList<Projectile>> projectiles;
@@ -68,19 +68,19 @@ public:
 private:
     static void releaseWorld();
     void addWalls(int width, int height);
-    physics::Vec2 playerStart() const;
+    platform::physics::Vec2 playerStart() const;
     void setUpLabel(platform::TextField& label, double x, double y, double width, const platform::TextFormat& format,
                     platform::TextFieldAutoSize autoSize, const std::string& text);
     std::shared_ptr<platform::TextField> replaceHudLabel(const std::shared_ptr<platform::TextField>& old);
     // Runs up to `tries` placement tries of a box of the given size at draws from the ranges; returns
     // the first free position.
-    std::optional<physics::Vec2> findFreeSite(int tries, double yRange, double yStart, double xRange, double xStart,
-                                              double width, double height) const;
+    std::optional<platform::physics::Vec2> findFreeSite(int tries, double yRange, double yStart, double xRange,
+                                                        double xStart, double width, double height) const;
     int stageWidth() const;
     int stageHeight() const;
 
     // The boundary walls' body: nothing else refers to it, and a body lives only while owned.
-    static std::shared_ptr<physics::Body> walls_;
+    static std::shared_ptr<platform::physics::Body> walls_;
 };
 
 // What Main answers by name in the class registry.

@@ -5,7 +5,7 @@
 
 int main(int, char**) {
     tallowmarsh::EntryHooks hooks;
-    hooks.installPlatform = &tallowmarsh::installSdlPlatform;
+    hooks.installPlatform = &platform::sdl::install;
     const int exitCode = tallowmarsh::programEntry(hooks);
     // Close the mixer while the process is still whole, not during static destruction.
     platform::Audio::setBackend(nullptr);

@@ -159,8 +159,8 @@ protected:
     void SetUp() override {
         alarm(kHangSeconds);
         platform::AssetPath::setBaseDir(scratch.file(""));
-        platform::BitmapData::setDetailedLoader(&tallowmarsh::sdl::loadImage);
-        platform::Audio::setBackend(tallowmarsh::sdl::MixerBackend::open());
+        platform::BitmapData::setDetailedLoader(&platform::sdl::loadImage);
+        platform::Audio::setBackend(platform::sdl::MixerBackend::open());
         ASSERT_NE(platform::Audio::backend(), nullptr);
     }
     void TearDown() override {

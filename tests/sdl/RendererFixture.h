@@ -21,7 +21,7 @@ protected:
         ASSERT_NE(surface, nullptr);
         renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
         ASSERT_NE(renderer, nullptr);
-        painter = std::make_unique<tallowmarsh::sdl::Renderer>(renderer.get());
+        painter = std::make_unique<platform::sdl::Renderer>(renderer.get());
     }
     void SetUp() override { open(800, 600); }
 
@@ -38,7 +38,7 @@ protected:
     }
 
     platform::Stage stage{800, 600, 60, 0xFFFFFF};
-    tallowmarsh::sdl::SurfaceHandle surface;
-    tallowmarsh::sdl::RendererHandle renderer;
-    std::unique_ptr<tallowmarsh::sdl::Renderer> painter;
+    platform::sdl::SurfaceHandle surface;
+    platform::sdl::RendererHandle renderer;
+    std::unique_ptr<platform::sdl::Renderer> painter;
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-using tallowmarsh::sdl::SdlBackend;
+using platform::sdl::SdlBackend;
 
 platform::WindowParams windowParams() {
     platform::WindowParams params;
@@ -220,7 +220,7 @@ TEST_P(SdlVideoDrivers, LeaveOutWaylandWhenNoCompositorCanBeReached) {
     const sdltest::EnvOverride runtimeDir{"XDG_RUNTIME_DIR", c.runtimeDir};
     const sdltest::EnvOverride display{"WAYLAND_DISPLAY", c.waylandDisplay};
     const sdltest::EnvOverride socket{"WAYLAND_SOCKET", c.waylandSocket};
-    const std::string list = "," + tallowmarsh::sdl::videoDrivers() + ",";
+    const std::string list = "," + platform::sdl::videoDrivers() + ",";
     EXPECT_NE(list.find(",x11,"), std::string::npos) << list;
     EXPECT_EQ(list.find(",wayland,") != std::string::npos, c.wayland) << list;
 }

@@ -13,9 +13,9 @@
 
 namespace {
 
-using tallowmarsh::sdl::FaceCache;
-using tallowmarsh::sdl::FontHandle;
-using tallowmarsh::sdl::Fonts;
+using platform::sdl::FaceCache;
+using platform::sdl::FontHandle;
+using platform::sdl::Fonts;
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -55,7 +55,7 @@ TEST(FaceCache, FourHundredScalesKeepFewFacesAndFilesOpen) {
         const double scale = step / 20.0;
         for (const bool bold : {false, true}) {
             const platform::TextFormat format("_sans", 20 * scale, 0x000000, bold);
-            TTF_Font* const face = fonts.face(format, tallowmarsh::sdl::pixelSizeFor(format.size));
+            TTF_Font* const face = fonts.face(format, platform::sdl::pixelSizeFor(format.size));
             ASSERT_NE(face, nullptr) << "step " << step;
             ASSERT_GT(TTF_FontHeight(face), 0);
         }

@@ -3,7 +3,7 @@
 
 #include "platform/sdl/KeyMap.h"
 
-using tallowmarsh::sdl::gameKeyCode;
+using platform::sdl::gameKeyCode;
 
 namespace {
 

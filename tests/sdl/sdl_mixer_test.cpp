@@ -17,7 +17,7 @@
 #include "platform/sdl/MixerBackend.h"
 #include "sdl/SdlTestSupport.h"
 
-using tallowmarsh::sdl::MixerBackend;
+using platform::sdl::MixerBackend;
 
 namespace {
 
@@ -175,7 +175,7 @@ TEST_F(SdlMixer, EndsThatTheEventQueueCannotTakeAreSaidOnce) {
     filler.type = SDL_USEREVENT;
     while (SDL_PushEvent(&filler) > 0) {
     }
-    tallowmarsh::sdl::forgetReportedLosses();
+    platform::sdl::forgetReportedLosses();
     const auto clip = mixer->load(scratch.file("short.wav"));
     testing::internal::CaptureStderr();
     const bool bothPlay = mixer->play(clip) != 0 && mixer->play(clip) != 0;

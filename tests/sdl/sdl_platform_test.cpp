@@ -13,13 +13,12 @@
 
 namespace {
 
-using tallowmarsh::sdl::loadImage;
+using platform::sdl::loadImage;
 
 TEST(SdlImageLoader, DecodesAPngIntoArgbPixelsRowByRow) {
     const sdltest::ScratchDir scratch;
     const std::uint32_t source[6] = {0xFFFF0000, 0xFF00FF00, 0x80000080, 0x00000000, 0xFFFFFFFF, 0xFF123456};
-    const tallowmarsh::sdl::SurfaceHandle surface(
-        SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    const platform::sdl::SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_NE(surface, nullptr);
     for (int y = 0; y < 2; ++y)
         std::memcpy(static_cast<char*>(surface->pixels) + y * surface->pitch, source + 3 * y, 12);
@@ -38,8 +37,7 @@ TEST(SdlImageLoader, DecodesAPngIntoArgbPixelsRowByRow) {
 TEST(SdlImageLoader, AFileItCannotReadGivesFalseAndAReason) {
     const sdltest::ScratchDir scratch;
     sdltest::writeWav(scratch.file("a-sound.png"), 10);
-    const tallowmarsh::sdl::SurfaceHandle surface(
-        SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888));
+    const platform::sdl::SurfaceHandle surface(SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888));
     ASSERT_EQ(SDL_SaveBMP(surface.get(), scratch.file("a-bmp.png").c_str()), 0);  // decodable, but not a PNG
     std::ofstream(scratch.file("cut-short.png"), std::ios::binary)
         .write("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x02\0\0\0\x02\x08\x06", 26);
@@ -65,7 +63,7 @@ TEST(SdlErrorBox, WithoutADisplayTheTextGoesToStandardError) {
     const sdltest::EnvOverride display{"DISPLAY", std::nullopt};
     const sdltest::EnvOverride wayland{"WAYLAND_DISPLAY", std::nullopt};
     testing::internal::CaptureStderr();
-    tallowmarsh::sdl::showErrorBox("Error", "the world fell over");
+    platform::sdl::showErrorBox("Error", "the world fell over");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: the world fell over\n");
 }
 

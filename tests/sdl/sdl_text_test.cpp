@@ -23,9 +23,9 @@
 
 namespace {
 
+using platform::sdl::FontMatch;
+using platform::sdl::Fonts;
 using tallowmarsh::Main;
-using tallowmarsh::sdl::FontMatch;
-using tallowmarsh::sdl::Fonts;
 
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kDejaVuRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -53,11 +53,11 @@ protected:
         ASSERT_NE(surface, nullptr);
         renderer.reset(SDL_CreateSoftwareRenderer(surface.get()));
         ASSERT_NE(renderer, nullptr);
-        painter = std::make_unique<tallowmarsh::sdl::Renderer>(renderer.get());
+        painter = std::make_unique<platform::sdl::Renderer>(renderer.get());
     }
     void TearDown() override {
         painter.reset();
-        Fonts::instance().useQuery(tallowmarsh::sdl::fontconfigQuery);
+        Fonts::instance().useQuery(platform::sdl::fontconfigQuery);
         platform::TextField::setMeasure(nullptr);
         GameFixture::TearDown();
     }
@@ -88,9 +88,9 @@ protected:
         return ink;
     }
 
-    tallowmarsh::sdl::SurfaceHandle surface;
-    tallowmarsh::sdl::RendererHandle renderer;
-    std::unique_ptr<tallowmarsh::sdl::Renderer> painter;
+    platform::sdl::SurfaceHandle surface;
+    platform::sdl::RendererHandle renderer;
+    std::unique_ptr<platform::sdl::Renderer> painter;
 };
 
 void expectOnTheStage(const Ink& ink, const std::string& what) {
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(, LabelsFit, ::testing::Values(1.0, 7.0 / 6.0, 0.8), []
 
 TEST_F(GameText, SansIsLiberationSansAndSaysNothing) {
     testing::internal::CaptureStderr();
-    Fonts::instance().useQuery(tallowmarsh::sdl::fontconfigQuery);
+    Fonts::instance().useQuery(platform::sdl::fontconfigQuery);
     const std::string bold = Fonts::instance().fileFor("_sans", true);
     const std::string regular = Fonts::instance().fileFor("_sans", false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -161,7 +161,7 @@ TEST_F(GameText, SansIsLiberationSansAndSaysNothing) {
 // bold "_sans" with, and what the one line on standard error must name.
 struct BadFontCase {
     const char* name;
-    tallowmarsh::sdl::FontQuery query;
+    platform::sdl::FontQuery query;
     std::string expectedFile;
     std::string named;
 };

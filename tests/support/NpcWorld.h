@@ -53,7 +53,7 @@ protected:
         installFakeBitmapLoader();
         main = std::make_shared<tallowmarsh::Main>();
         tallowmarsh::Main::m = main.get();
-        tallowmarsh::Main::space = std::make_shared<physics::Space>();
+        tallowmarsh::Main::space = std::make_shared<platform::physics::Space>();
         tallowmarsh::Main::npcs = std::make_shared<platform::ObjectList<tallowmarsh::NPC>>();
         tallowmarsh::Main::trees = std::make_shared<platform::ObjectList<tallowmarsh::Tree>>();
         tallowmarsh::Main::goodHouses = std::make_shared<platform::ObjectList<tallowmarsh::Building>>();
@@ -74,7 +74,7 @@ protected:
     }
 
     std::shared_ptr<GridSearcher> addGridSearcher(double x, double y) {
-        auto npc = std::make_shared<GridSearcher>(physics::Vec2(x, y));
+        auto npc = std::make_shared<GridSearcher>(platform::physics::Vec2(x, y));
         main->addChild(npc);
         npc->age = 1000;
         return npc;
@@ -109,8 +109,8 @@ protected:
     // a search that nothing else can bump into.
     static std::shared_ptr<tallowmarsh::Entity> marker(double cx, double cy) {
         auto entity = std::make_shared<tallowmarsh::Entity>();
-        entity->body = std::make_shared<physics::Body>();
-        entity->body->addShape(std::make_shared<physics::Polygon>(physics::Polygon::box(1, 1)));
+        entity->body = std::make_shared<platform::physics::Body>();
+        entity->body->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::box(1, 1)));
         entity->body->setPosition({cx, cy});
         return entity;
     }

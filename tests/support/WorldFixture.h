@@ -36,7 +36,7 @@ struct Bounds {
     double height() const { return bottom - top; }
 };
 
-inline Bounds boundsOf(const physics::Polygon& polygon) {
+inline Bounds boundsOf(const platform::physics::Polygon& polygon) {
     Bounds b{1e300, 1e300, -1e300, -1e300};
     for (const auto& v : polygon.vertices()) {
         b.left = std::min(b.left, v.x);
@@ -58,7 +58,7 @@ inline std::vector<platform::GraphicsCommand> commandsOf(const platform::Graphic
 
 // Where the first body whose tags satisfy `pred` stands in a query's result; -1 when none does.
 template <class Pred>
-int listedAt(const physics::BodyList& bodies, Pred pred) {
+int listedAt(const platform::physics::BodyList& bodies, Pred pred) {
     for (std::size_t i = 0; i < bodies.size(); ++i)
         if (pred(bodies[i]->userData)) return static_cast<int>(i);
     return -1;
@@ -70,7 +70,7 @@ inline bool endsWith(const std::string& s, const std::string& suffix) {
 
 class WorldFixture : public GameFixture {
 protected:
-    using Vec2 = physics::Vec2;
+    using Vec2 = platform::physics::Vec2;
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -83,7 +83,7 @@ protected:
 
         using tallowmarsh::Main;
         Main::m = root.get();
-        Main::space = std::make_shared<physics::Space>();
+        Main::space = std::make_shared<platform::physics::Space>();
         Main::npcs = std::make_shared<platform::ObjectList<tallowmarsh::NPC>>();
         Main::projectiles = std::make_shared<platform::ObjectList<tallowmarsh::Projectile>>();
         Main::trees = std::make_shared<platform::ObjectList<tallowmarsh::Tree>>();

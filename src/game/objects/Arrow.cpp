@@ -13,21 +13,22 @@ namespace tallowmarsh {
 
 std::shared_ptr<std::vector<std::shared_ptr<platform::Sound>>> Arrow::fireSounds;
 
-std::shared_ptr<Arrow> Arrow::create(platform::DisplayObjectContainer& parent, const physics::Vec2& position,
-                                     const physics::Vec2& velocity, std::shared_ptr<physics::InteractionGroup> group,
+std::shared_ptr<Arrow> Arrow::create(platform::DisplayObjectContainer& parent, const platform::physics::Vec2& position,
+                                     const platform::physics::Vec2& velocity,
+                                     std::shared_ptr<platform::physics::InteractionGroup> group,
                                      std::shared_ptr<Person> owner) {
     auto arrow = std::make_shared<Arrow>(position, velocity, std::move(group), std::move(owner));
     arrow->enterWorld(parent);
     return arrow;
 }
 
-Arrow::Arrow(const physics::Vec2& position, const physics::Vec2& velocity,
-             std::shared_ptr<physics::InteractionGroup> group, std::shared_ptr<Person> shooter)
+Arrow::Arrow(const platform::physics::Vec2& position, const platform::physics::Vec2& velocity,
+             std::shared_ptr<platform::physics::InteractionGroup> group, std::shared_ptr<Person> shooter)
     : Projectile(std::move(shooter)) {
-    body = std::make_shared<physics::Body>();
-    body->setType(physics::BodyType::DYNAMIC);
+    body = std::make_shared<platform::physics::Body>();
+    body->setType(platform::physics::BodyType::DYNAMIC);
     body->userData.blocks = false;
-    body->addShape(std::make_shared<physics::Polygon>(physics::Polygon::box(w, h)));
+    body->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::box(w, h)));
     body->setPosition(position);
     body->setVelocity(velocity);
     body->setGroup(std::move(group));

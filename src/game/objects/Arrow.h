@@ -21,12 +21,13 @@ public:
     static constexpr int h = 3;
     static std::shared_ptr<std::vector<std::shared_ptr<platform::Sound>>> fireSounds;  // filled by the first arrow
 
-    static std::shared_ptr<Arrow> create(platform::DisplayObjectContainer& parent, const physics::Vec2& position,
-                                         const physics::Vec2& velocity,
-                                         std::shared_ptr<physics::InteractionGroup> group,
+    static std::shared_ptr<Arrow> create(platform::DisplayObjectContainer& parent,
+                                         const platform::physics::Vec2& position,
+                                         const platform::physics::Vec2& velocity,
+                                         std::shared_ptr<platform::physics::InteractionGroup> group,
                                          std::shared_ptr<Person> owner);
-    Arrow(const physics::Vec2& position, const physics::Vec2& velocity,
-          std::shared_ptr<physics::InteractionGroup> group, std::shared_ptr<Person> owner);  // use create()
+    Arrow(const platform::physics::Vec2& position, const platform::physics::Vec2& velocity,
+          std::shared_ptr<platform::physics::InteractionGroup> group, std::shared_ptr<Person> owner);  // use create()
 
     int ttl = 300;
 

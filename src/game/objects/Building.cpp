@@ -8,9 +8,9 @@
 
 namespace tallowmarsh {
 
-Building::Building(const physics::Vec2& position) : Building(position, nullptr) {}
+Building::Building(const platform::physics::Vec2& position) : Building(position, nullptr) {}
 
-Building::Building(const physics::Vec2& position, std::shared_ptr<platform::BitmapData> picture)
+Building::Building(const platform::physics::Vec2& position, std::shared_ptr<platform::BitmapData> picture)
     : texture(std::move(picture)) {
     if (!texture) texture = Assets::getBitmapData("img/house.png");
     pos = position;
@@ -24,7 +24,8 @@ void Building::construct(Person* /*builder*/) {
     // A site always shows a few rows of foundation and rises from its bottom edge.
     int built = static_cast<int>((h - 4) * complete + 4);
     if (built > h) built = h;
-    shape = rebuildFixedBody(pos, 0, h - built, w, built, physics::BodyTags{.building = this, .blocks = true}, texture);
+    shape = rebuildFixedBody(pos, 0, h - built, w, built, platform::physics::BodyTags{.building = this, .blocks = true},
+                             texture);
     if (complete >= 1) onComplete();
 }
 

@@ -17,9 +17,9 @@ class Person;
 class Building : public Entity {
 public:
     std::shared_ptr<platform::BitmapData> texture;
-    physics::Vec2 pos;
+    platform::physics::Vec2 pos;
     double complete = 0;
-    std::shared_ptr<physics::Polygon> shape;
+    std::shared_ptr<platform::physics::Polygon> shape;
     int h = 15;
     int w = 16;
 
@@ -29,9 +29,9 @@ public:
     virtual void onComplete() {}
 
 protected:
-    explicit Building(const physics::Vec2& pos);
+    explicit Building(const platform::physics::Vec2& pos);
     // With the picture the subclass chose before the base was built (null: the house picture).
-    Building(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> picture);
+    Building(const platform::physics::Vec2& pos, std::shared_ptr<platform::BitmapData> picture);
 };
 
 // What Building answers by name in the class registry.

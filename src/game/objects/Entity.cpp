@@ -6,15 +6,16 @@
 
 namespace tallowmarsh {
 
-std::shared_ptr<physics::Polygon> Entity::rebuildFixedBody(const physics::Vec2& origin, double left, double top,
-                                                           double width, double height, const physics::BodyTags& tags,
-                                                           const std::shared_ptr<platform::BitmapData>& picture) {
+std::shared_ptr<platform::physics::Polygon> Entity::rebuildFixedBody(
+    const platform::physics::Vec2& origin, double left, double top, double width, double height,
+    const platform::physics::BodyTags& tags, const std::shared_ptr<platform::BitmapData>& picture) {
     if (body) body->setSpace(nullptr);
-    body = std::make_shared<physics::Body>();
-    body->setType(physics::BodyType::STATIC);
-    auto rect = std::make_shared<physics::Polygon>(physics::Polygon::rect(left, top, width, height));
+    body = std::make_shared<platform::physics::Body>();
+    body->setType(platform::physics::BodyType::STATIC);
+    auto rect =
+        std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(left, top, width, height));
     body->addShape(rect);
-    body->setShapeMaterials(physics::Material(0, 0, 0, 1, 0.001));
+    body->setShapeMaterials(platform::physics::Material(0, 0, 0, 1, 0.001));
     body->setPosition(origin);
     body->userData = tags;
     body->setSpace(Main::space.get());

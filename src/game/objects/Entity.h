@@ -25,7 +25,7 @@ namespace tallowmarsh {
 class Entity : public platform::Sprite {
 public:
     Entity() = default;
-    std::shared_ptr<physics::Body> body;  // null until the subclass's constructor builds it
+    std::shared_ptr<platform::physics::Body> body;  // null until the subclass's constructor builds it
 
     template <class T>
     std::shared_ptr<T> self() {
@@ -57,9 +57,10 @@ protected:
     // fixed one of a single frictionless rectangle (body coordinates) at `origin`, carrying `tags`,
     // joins it, and the picture is drawn anew over the same rectangle, anchored at the sprite's
     // origin. Returns the new rectangle.
-    std::shared_ptr<physics::Polygon> rebuildFixedBody(const physics::Vec2& origin, double left, double top,
-                                                       double width, double height, const physics::BodyTags& tags,
-                                                       const std::shared_ptr<platform::BitmapData>& picture);
+    std::shared_ptr<platform::physics::Polygon> rebuildFixedBody(const platform::physics::Vec2& origin, double left,
+                                                                 double top, double width, double height,
+                                                                 const platform::physics::BodyTags& tags,
+                                                                 const std::shared_ptr<platform::BitmapData>& picture);
 };
 
 // What Entity answers by name in the class registry.

@@ -7,11 +7,12 @@
 
 namespace tallowmarsh {
 
-std::shared_ptr<GoodHouse> GoodHouse::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
+std::shared_ptr<GoodHouse> GoodHouse::create(platform::DisplayObjectContainer& parent,
+                                             const platform::physics::Vec2& pos) {
     return makeIn<GoodHouse>(parent, pos);
 }
 
-GoodHouse::GoodHouse(const physics::Vec2& site) : Building(site, Assets::getBitmapData("img/house.png")) {
+GoodHouse::GoodHouse(const platform::physics::Vec2& site) : Building(site, Assets::getBitmapData("img/house.png")) {
     w = baseWidth;
     h = baseHeight;
     construct(nullptr);

@@ -13,8 +13,9 @@ public:
     static constexpr int baseWidth = 16;
     static constexpr int baseHeight = 15;
 
-    static std::shared_ptr<GoodHouse> create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos);
-    explicit GoodHouse(const physics::Vec2& pos);  // use create()
+    static std::shared_ptr<GoodHouse> create(platform::DisplayObjectContainer& parent,
+                                             const platform::physics::Vec2& pos);
+    explicit GoodHouse(const platform::physics::Vec2& pos);  // use create()
 
     void onComplete() override;
 };

@@ -29,7 +29,7 @@ void deliverLog(Bearer& bearer, Building& building) {
 // Touching a body: without a log, a tree there gives one; then, with a log (one just taken
 // counts), a building there that `delivery` allows takes it.
 template <class Bearer>
-void harvestAndBuild(Bearer& bearer, const physics::Body& touched, Delivery delivery) {
+void harvestAndBuild(Bearer& bearer, const platform::physics::Body& touched, Delivery delivery) {
     // Held: the tree's last log takes it out of the world.
     if (!bearer.hasLog && touched.userData.tree != nullptr) takeLog(bearer, *touched.userData.tree->self<Tree>());
     Building* const building = touched.userData.building;

@@ -18,11 +18,11 @@ constexpr int exclaimFrames = 120;
 
 }  // namespace
 
-std::shared_ptr<NPC> NPC::create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
+std::shared_ptr<NPC> NPC::create(platform::DisplayObjectContainer& container, const platform::physics::Vec2& pos) {
     return makeIn<NPC>(container, pos);
 }
 
-NPC::NPC(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.png")) {
+NPC::NPC(const platform::physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.png")) {
     pathTimer = firstTimer();
     shootTimer = firstTimer();
     body->userData.npc = this;
@@ -48,7 +48,7 @@ void NPC::getLog() {
     }
     look("img/npc_converted_log.png");
     // The box is centred on the sprite's corner, not on the body's centre.
-    checkAABB = physics::AABB{x - shotReach, y - shotReach, 2 * shotReach, 2 * shotReach};
+    checkAABB = platform::physics::AABB{x - shotReach, y - shotReach, 2 * shotReach, 2 * shotReach};
     for (const auto& found : Main::space->bodiesInAABB(checkAABB)) {
         NPC* const other = found->userData.npc;
         if (other == nullptr) continue;
@@ -106,7 +106,7 @@ void NPC::kill(Projectile* projectile) {
     look("img/npc_dead.png");
     Person::kill(projectile);
     if (projectile == nullptr || !projectile->owner || !projectile->owner->converted) return;
-    checkAABB = physics::AABB{x - outrageReach, y - outrageReach, 2 * outrageReach, 2 * outrageReach};
+    checkAABB = platform::physics::AABB{x - outrageReach, y - outrageReach, 2 * outrageReach, 2 * outrageReach};
     for (const auto& found : Main::space->bodiesInAABB(checkAABB)) {
         NPC* const onlooker = found->userData.npc;
         if (onlooker != nullptr && onlooker->alive) onlooker->rage();

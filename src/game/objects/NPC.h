@@ -16,8 +16,8 @@ public:
     static constexpr int angrySpeed = 250;
 
     // Builds the NPC and adds it to the container's display list (not to Main::npcs).
-    static std::shared_ptr<NPC> create(platform::DisplayObjectContainer& container, const physics::Vec2& pos);
-    explicit NPC(const physics::Vec2& pos);  // use create()
+    static std::shared_ptr<NPC> create(platform::DisplayObjectContainer& container, const platform::physics::Vec2& pos);
+    explicit NPC(const platform::physics::Vec2& pos);  // use create()
 
     int exclaimTimer = 60;
     std::shared_ptr<Entity> target;

@@ -38,7 +38,7 @@ double cornerDistance(const Entity& from, const Entity& to) {
     return to.body->worldCOM().sub(from.body->position()).length();
 }
 
-physics::Vec2 randomNudge(double strength) {
+platform::physics::Vec2 randomNudge(double strength) {
     const double r1 = platform::Random::next();
     const double r2 = platform::Random::next();
     return {(r1 - 0.5) * strength, (r2 - 0.5) * strength};
@@ -129,8 +129,8 @@ void retarget(NPC& npc) {
 }
 
 void followPath(NPC& npc) {
-    const physics::Vec2 p = npc.path->first()->vec2();
-    const physics::Vec2 c = npc.body->worldCOM();
+    const platform::physics::Vec2 p = npc.path->first()->vec2();
+    const platform::physics::Vec2 c = npc.body->worldCOM();
     npc.body->applyImpulse(p.sub(c).muleq(steering));
     if (c.sub(p).length() >= stepReached) return;
     npc.path->pop();

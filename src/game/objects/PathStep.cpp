@@ -6,7 +6,7 @@
 
 namespace tallowmarsh {
 
-double PathStep::distTo(const physics::Vec2& v) const {
+double PathStep::distTo(const platform::physics::Vec2& v) const {
     const double dx = v.x - x;
     const double dy = v.y - y;
     return std::sqrt(dx * dx + dy * dy);

@@ -21,8 +21,8 @@ public:
 
     // The four operations may be replaced by a derived step; their declaration order is their slot
     // order in the table of virtual operations, and the destructor comes after them.
-    virtual physics::Vec2 vec2() const { return {static_cast<double>(x), static_cast<double>(y)}; }
-    virtual double distTo(const physics::Vec2& v) const;
+    virtual platform::physics::Vec2 vec2() const { return {static_cast<double>(x), static_cast<double>(y)}; }
+    virtual double distTo(const platform::physics::Vec2& v) const;
     virtual double costWithParent(const PathStep& p) const;
     virtual void updateCost();
 

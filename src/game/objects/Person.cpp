@@ -18,27 +18,28 @@ constexpr int fullGrownAge = 501;
 
 }  // namespace
 
-Person::Person(const physics::Vec2& pos) : Person(pos, nullptr) {}
+Person::Person(const platform::physics::Vec2& pos) : Person(pos, nullptr) {}
 
-Person::Person(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look) : texture(std::move(look)) {
+Person::Person(const platform::physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look)
+    : texture(std::move(look)) {
     age = 100;
-    body = std::make_shared<physics::Body>();
-    shape = std::make_shared<physics::Polygon>(physics::Polygon::rect(0, 0, w, h));
+    body = std::make_shared<platform::physics::Body>();
+    shape = std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, 0, w, h));
     body->addShape(shape);
     body->setPosition(pos);
-    body->setType(physics::BodyType::DYNAMIC);
+    body->setType(platform::physics::BodyType::DYNAMIC);
     body->setSpace(Main::space.get());
     body->setAllowRotation(false);
     body->userData.person = this;
     body->userData.blocks = true;
-    group = std::make_shared<physics::InteractionGroup>(true);
-    projectileGroup = std::make_shared<physics::InteractionGroup>(false);
+    group = std::make_shared<platform::physics::InteractionGroup>(true);
+    projectileGroup = std::make_shared<platform::physics::InteractionGroup>(false);
     projectileGroup->group = group;
     body->setGroup(group);
     x = pos.x;
     y = pos.y;
     redraw();
-    checkAABB = physics::AABB{0, 0, 0, 0};
+    checkAABB = platform::physics::AABB{0, 0, 0, 0};
     shootTimer = firstTimer();
 }
 
@@ -48,7 +49,7 @@ void Person::update() {
             // A young person's body and drawing shrink together about the top-left corner.
             body->removeShape(shape);
             const double f = static_cast<double>(age) / fullGrownAge;
-            shape = std::make_shared<physics::Polygon>(physics::Polygon::rect(0, 0, w * f, h * f));
+            shape = std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, 0, w * f, h * f));
             body->addShape(shape);
             scaleY = f;
             scaleX = f;
@@ -58,7 +59,7 @@ void Person::update() {
         scaleY = 1;
     }
     if (age > oldAge) kill(nullptr);
-    const physics::Vec2 p = body->position();
+    const platform::physics::Vec2 p = body->position();
     x = std::trunc(p.x);
     y = std::trunc(p.y);
     rotation = platform::degreesFromRadians(body->rotation());
@@ -67,7 +68,7 @@ void Person::update() {
 
 void Person::kill(Projectile* /*projectile*/) {
     if (!alive) return;
-    physics::Vec2 v = body->velocity();
+    platform::physics::Vec2 v = body->velocity();
     body->setVelocity(v.muleq(0));
     alive = false;
     const double r = platform::Random::next();
@@ -76,14 +77,14 @@ void Person::kill(Projectile* /*projectile*/) {
     redraw();
 }
 
-void Person::fireAt(const physics::Vec2& target) {
+void Person::fireAt(const platform::physics::Vec2& target) {
     if (!alive) return;
-    const physics::Vec2 start = body->position().add(physics::Vec2(w / 2.0, h / 3.0));
-    physics::Vec2 direction = target.sub(start);
+    const platform::physics::Vec2 start = body->position().add(platform::physics::Vec2(w / 2.0, h / 3.0));
+    platform::physics::Vec2 direction = target.sub(start);
     // Aiming at the very point the arrow leaves from gives no direction at all: no shot.
     if (direction.length() == 0) return;
     direction.normalise().muleq(200);
-    const physics::Vec2 velocity = direction.add(body->velocity());
+    const platform::physics::Vec2 velocity = direction.add(body->velocity());
     if (parent() == nullptr) return;
     Arrow::create(*parent(), start, velocity, projectileGroup, self<Person>());
 }
@@ -93,12 +94,12 @@ int Person::firstTimer() {
 }
 
 void Person::keepToSpeed() {
-    physics::Vec2 v = body->velocity();
+    platform::physics::Vec2 v = body->velocity();
     if (v.length() > speed) body->setVelocity(v.normalise().muleq(speed));
 }
 
 void Person::slowDown() {
-    physics::Vec2 v = body->velocity();
+    platform::physics::Vec2 v = body->velocity();
     body->setVelocity(v.muleq(damping));
 }
 

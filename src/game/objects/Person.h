@@ -28,15 +28,15 @@ public:
     static constexpr int w = 7;
     static constexpr int h = 11;
 
-    physics::AABB checkAABB;  // the one query box, reused by every box query made for this person
+    platform::physics::AABB checkAABB;  // the one query box, reused by every box query made for this person
     bool hasLog = false;
     bool converted = false;
-    std::shared_ptr<physics::Polygon> shape;
+    std::shared_ptr<platform::physics::Polygon> shape;
     std::shared_ptr<PathList> searched;
     std::shared_ptr<PathList> toSearch;
     std::shared_ptr<PathList> path;
-    std::shared_ptr<physics::InteractionGroup> projectileGroup;
-    std::shared_ptr<physics::InteractionGroup> group;
+    std::shared_ptr<platform::physics::InteractionGroup> projectileGroup;
+    std::shared_ptr<platform::physics::InteractionGroup> group;
     bool alive = true;
     int age = 100;
     int shootTimer = 0;
@@ -46,7 +46,7 @@ public:
     // Path search (grid of 10 pixels, at most 100 expansions); the result is left in `path`.
     virtual bool blocked(const PathStep& step, const Entity& target);
     virtual void findPath(const Entity& target);
-    virtual void fireAt(const physics::Vec2& target);
+    virtual void fireAt(const platform::physics::Vec2& target);
     virtual void kill(Projectile* projectile);
     virtual void update();
     virtual void redraw();
@@ -67,15 +67,15 @@ protected:
     void slowDown();
 
     // Expects `texture` set by the subclass; create() of the subclass adds the sprite to container.
-    explicit Person(const physics::Vec2& pos);
+    explicit Person(const platform::physics::Vec2& pos);
     // The same, with the look the subclass chose: the constructor already draws the person, and a
     // base constructor runs before any field of the subclass can be set.
-    Person(const physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look);
+    Person(const platform::physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look);
 
 private:
     // While findPath asks about the neighbours of the point it expands: the bodies around them,
     // gathered once for the eight box queries.
-    const physics::Space::Surroundings* nearby_ = nullptr;
+    const platform::physics::Space::Surroundings* nearby_ = nullptr;
 };
 
 // What Person answers by name in the class registry.

@@ -18,7 +18,7 @@ constexpr double arrivalRadius = 10;
 constexpr double clearanceScale = 1.85;
 // Where the searches look for bodies in their way: the stage with a margin. A point whose query
 // box reaches beyond it (a person out of the walls) is asked of the space itself.
-const physics::AABB searchRegion{-100, -100, 1000, 800};
+const platform::physics::AABB searchRegion{-100, -100, 1000, 800};
 
 // Where a grid point stands in the current search. The lists stay the record; this only answers
 // "is (x, y) open or closed, and by which step" without walking them for every neighbour. A search
@@ -83,7 +83,9 @@ struct OpenStep {
 // Lends the gathered surroundings to blocked() for the search.
 class NearbyScope {
 public:
-    NearbyScope(const physics::Space::Surroundings*& slot, const physics::Space::Surroundings& nearby) : slot_(slot) {
+    NearbyScope(const platform::physics::Space::Surroundings*& slot,
+                const platform::physics::Space::Surroundings& nearby)
+        : slot_(slot) {
         slot_ = &nearby;
     }
     ~NearbyScope() { slot_ = nullptr; }
@@ -91,12 +93,13 @@ public:
     NearbyScope& operator=(const NearbyScope&) = delete;
 
 private:
-    const physics::Space::Surroundings*& slot_;
+    const platform::physics::Space::Surroundings*& slot_;
 };
 
 // What a search must go around: every body that blocks, other than the searcher's and its goal's.
-std::function<bool(const physics::Body&)> blocksSearch(const physics::Body* self, const physics::Body* goal) {
-    return [self, goal](const physics::Body& other) {
+std::function<bool(const platform::physics::Body&)> blocksSearch(const platform::physics::Body* self,
+                                                                 const platform::physics::Body* goal) {
+    return [self, goal](const platform::physics::Body& other) {
         return &other != self && &other != goal && other.userData.blocks.value_or(false);
     };
 }
@@ -121,7 +124,7 @@ void Person::findPath(const Entity& target) {
     toSearch = std::make_shared<PathList>();
     searched = std::make_shared<PathList>();
 
-    const physics::Vec2 goal = target.body->worldCOM();
+    const platform::physics::Vec2 goal = target.body->worldCOM();
     auto start = std::make_shared<PathStep>(static_cast<int>(x + 3.5), static_cast<int>(y + 5.5), nullptr);
     toSearch->push(start);
     std::vector<OpenStep> open;
@@ -131,7 +134,7 @@ void Person::findPath(const Entity& target) {
     known.add(start->x, start->y, start.get());
     // All the searches between two steps of the world meet the same bodies: they are gathered by
     // the first and kept (the thread's) until something moves, joins or leaves.
-    thread_local physics::Space::Surroundings nearby;
+    thread_local platform::physics::Space::Surroundings nearby;
     if (!Main::space->unchangedSince(nearby)) Main::space->surroundings(searchRegion, nearby);
     const NearbyScope scope(nearby_, nearby);
 

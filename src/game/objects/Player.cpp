@@ -20,11 +20,12 @@ constexpr int shotCooldown = 30;
 
 }  // namespace
 
-std::shared_ptr<Player> Player::create(platform::DisplayObjectContainer& container, const physics::Vec2& pos) {
+std::shared_ptr<Player> Player::create(platform::DisplayObjectContainer& container,
+                                       const platform::physics::Vec2& pos) {
     return makeIn<Player>(container, pos);
 }
 
-Player::Player(const physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/player.png")) {
+Player::Player(const platform::physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/player.png")) {
     convertSound = Assets::getSound("snd/convert.wav");
     converted = true;
     age = 1000;
@@ -41,10 +42,10 @@ void Player::update() {
     slowDown();
     if (alive) {
         Main::ageLabel->setText(std::to_string(age / 100));
-        if (up) body->applyImpulse(physics::Vec2(0, -speed));
-        if (down) body->applyImpulse(physics::Vec2(0, speed));
-        if (left) body->applyImpulse(physics::Vec2(-speed, 0));
-        if (right) body->applyImpulse(physics::Vec2(speed, 0));
+        if (up) body->applyImpulse(platform::physics::Vec2(0, -speed));
+        if (down) body->applyImpulse(platform::physics::Vec2(0, speed));
+        if (left) body->applyImpulse(platform::physics::Vec2(-speed, 0));
+        if (right) body->applyImpulse(platform::physics::Vec2(speed, 0));
         keepToSpeed();
         if (shootTimer > 0) --shootTimer;
     } else if (const platform::Stage* st = stage()) {
@@ -56,7 +57,7 @@ void Player::update() {
     for (const auto& touched : body->interactingBodies()) harvestAndBuild(*this, *touched, Delivery::unfinishedOnly);
 }
 
-void Player::fireAt(const physics::Vec2& target) {
+void Player::fireAt(const platform::physics::Vec2& target) {
     if (shootTimer > 0) return;
     Person::fireAt(target);
     shootTimer = shotCooldown;

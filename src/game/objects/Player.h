@@ -16,8 +16,9 @@ namespace tallowmarsh {
 // The person the user steers.
 class Player : public Person {
 public:
-    static std::shared_ptr<Player> create(platform::DisplayObjectContainer& container, const physics::Vec2& pos);
-    explicit Player(const physics::Vec2& pos);  // use create()
+    static std::shared_ptr<Player> create(platform::DisplayObjectContainer& container,
+                                          const platform::physics::Vec2& pos);
+    explicit Player(const platform::physics::Vec2& pos);  // use create()
     ~Player() override;
 
     std::shared_ptr<platform::SoundChannel> convertSoundChannel;
@@ -29,7 +30,7 @@ public:
     bool right = false;
     bool left = false;
 
-    void fireAt(const physics::Vec2& target) override;
+    void fireAt(const platform::physics::Vec2& target) override;
     void kill(Projectile* projectile) override;
     void update() override;
 

@@ -23,7 +23,7 @@ void Player::startConvert() {
     platform::Graphics& g = graphics();
     g.lineStyle(1, 0xFF0000, 0.1);
     g.beginFill(0x000000, 0);
-    const physics::Vec2 centre = body->localCOM();
+    const platform::physics::Vec2 centre = body->localCOM();
     g.drawCircle(centre.x, centre.y, conversionRadius);
 
     // The previous channel was stopped when its conversion resolved; its listener goes with it.
@@ -45,14 +45,14 @@ void Player::endConvert(platform::Event* /*event*/) {
     if (!alive || !converting) return;
     converting = false;
 
-    const physics::Vec2 c = body->worldCOM();
+    const platform::physics::Vec2 c = body->worldCOM();
     checkAABB.x = c.x - conversionRadius;
     checkAABB.y = c.y - conversionRadius;
     checkAABB.width = conversionSize;
     checkAABB.height = conversionSize;
 
     // Reach is measured from the player's top-left corner, not from the centre of the box.
-    const physics::Vec2 corner = body->position();
+    const platform::physics::Vec2 corner = body->position();
     bool convertedOne = false;
     for (const auto& other : Main::space->bodiesInAABB(checkAABB)) {
         if (other->worldCOM().sub(corner).length() > conversionRadius) continue;

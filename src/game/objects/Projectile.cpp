@@ -20,7 +20,7 @@ void Projectile::destroy() {
 }
 
 void Projectile::update() {
-    const physics::Vec2 p = body->position();
+    const platform::physics::Vec2 p = body->position();
     x = p.x;
     y = p.y;
     rotation = platform::degreesFromRadians(body->rotation());

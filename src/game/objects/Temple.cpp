@@ -12,11 +12,11 @@ constexpr int ageCostPerLog = 200;
 
 }  // namespace
 
-std::shared_ptr<Temple> Temple::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
+std::shared_ptr<Temple> Temple::create(platform::DisplayObjectContainer& parent, const platform::physics::Vec2& pos) {
     return makeIn<Temple>(parent, pos);
 }
 
-Temple::Temple(const physics::Vec2& site) : Building(site) {
+Temple::Temple(const platform::physics::Vec2& site) : Building(site) {
     texture = Assets::getBitmapData("img/temple.png");
     // Each log nets a hundredth; the foundation step leaves the temple just below zero.
     complete = -0.02;

@@ -13,8 +13,8 @@ public:
     static constexpr int baseWidth = 48;
     static constexpr int baseHeight = 48;
 
-    static std::shared_ptr<Temple> create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos);
-    explicit Temple(const physics::Vec2& pos);  // use create()
+    static std::shared_ptr<Temple> create(platform::DisplayObjectContainer& parent, const platform::physics::Vec2& pos);
+    explicit Temple(const platform::physics::Vec2& pos);  // use create()
 
     void construct(Person* builder) override;
     void onComplete() override;

@@ -9,7 +9,7 @@
 
 namespace tallowmarsh {
 
-std::shared_ptr<Tree> Tree::create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos) {
+std::shared_ptr<Tree> Tree::create(platform::DisplayObjectContainer& parent, const platform::physics::Vec2& pos) {
     return makeIn<Tree>(parent, pos);
 }
 
@@ -25,7 +25,7 @@ const char* pickPicture() {
 
 }  // namespace
 
-Tree::Tree(const physics::Vec2& position) : pos(position) {
+Tree::Tree(const platform::physics::Vec2& position) : pos(position) {
     x = std::floor(pos.x + 0.5);
     y = std::floor(pos.y + 0.5);
     texture = Assets::getBitmapData(pickPicture());
@@ -41,8 +41,8 @@ bool Tree::harvest() {
         return true;
     }
     // The tree keeps its foot at the bottom of its box and loses its crown first.
-    rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining, physics::BodyTags{.tree = this, .blocks = true},
-                     texture);
+    rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining,
+                     platform::physics::BodyTags{.tree = this, .blocks = true}, texture);
     return true;
 }
 

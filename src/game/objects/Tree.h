@@ -17,11 +17,11 @@ public:
     static constexpr int h = 20;
 
     // Builds the tree and adds it to the parent's display list (not to Main::trees).
-    static std::shared_ptr<Tree> create(platform::DisplayObjectContainer& parent, const physics::Vec2& pos);
-    explicit Tree(const physics::Vec2& pos);  // use create()
+    static std::shared_ptr<Tree> create(platform::DisplayObjectContainer& parent, const platform::physics::Vec2& pos);
+    explicit Tree(const platform::physics::Vec2& pos);  // use create()
 
     std::shared_ptr<platform::BitmapData> texture;
-    physics::Vec2 pos;
+    platform::physics::Vec2 pos;
     bool destroyed = false;
     double remaining = 1.2;
 

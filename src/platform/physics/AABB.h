@@ -1,6 +1,6 @@
 #pragma once
 
-namespace physics {
+namespace platform::physics {
 
 // An axis-aligned box by its top-left corner and size, in world pixels.
 struct AABB {
@@ -10,4 +10,4 @@ struct AABB {
     double height = 0;
 };
 
-}  // namespace physics
+}  // namespace platform::physics

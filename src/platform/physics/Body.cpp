@@ -6,7 +6,7 @@
 
 #include "platform/physics/PhysicsImpl.h"
 
-namespace physics {
+namespace platform::physics {
 
 namespace {
 
@@ -372,4 +372,4 @@ Vec2 Body::worldCOM() const {
     return origin.add(Vec2(c * local.x - s * local.y, s * local.x + c * local.y));
 }
 
-}  // namespace physics
+}  // namespace platform::physics

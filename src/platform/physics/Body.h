@@ -7,7 +7,7 @@
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Vec2.h"
 
-namespace physics {
+namespace platform::physics {
 
 class Space;
 class Body;
@@ -69,4 +69,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace physics
+}  // namespace platform::physics

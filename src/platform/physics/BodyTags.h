@@ -8,7 +8,7 @@ class Tree;
 class Building;
 }  // namespace tallowmarsh
 
-namespace physics {
+namespace platform::physics {
 
 // The named entries a body carries so that code meeting it in a query or a contact reaches the game
 // object behind it. Null / nullopt reads as absent. The owners outlive their bodies' presence in a
@@ -21,4 +21,4 @@ struct BodyTags {
     std::optional<bool> blocks;
 };
 
-}  // namespace physics
+}  // namespace platform::physics

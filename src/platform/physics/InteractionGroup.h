@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-namespace physics {
+namespace platform::physics {
 
 // Bodies in groups whose nearest common group ignores do not collide (see Space).
 class InteractionGroup {
@@ -11,4 +11,4 @@ public:
     std::shared_ptr<InteractionGroup> group;  // the parent group, or null
 };
 
-}  // namespace physics
+}  // namespace platform::physics

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace physics {
+namespace platform::physics {
 
 // Frictions mix between two shapes as sqrt(a * b); elasticities by their mean, clamped to 0..1.
 // Rolling friction resists a round shape rolling along another. Every shape here is a polygon, which
@@ -18,4 +18,4 @@ struct Material {
         : elasticity(e), dynamicFriction(df), staticFriction(sf), density(d), rollingFriction(rf) {}
 };
 
-}  // namespace physics
+}  // namespace platform::physics

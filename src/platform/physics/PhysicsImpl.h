@@ -10,7 +10,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Space.h"
 
-namespace physics {
+namespace platform::physics {
 
 // Box2D is tuned for objects of 0.1 to 10 metres and caps travel at 2 m per step. At 20 pixels per
 // metre a person (7x11 px) is 0.35x0.55 m, the collision skin (2 * 0.01 m) stays under half a pixel
@@ -121,4 +121,4 @@ inline void Body::Impl::layoutChanged() const {
     if (space) space->impl().changed();
 }
 
-}  // namespace physics
+}  // namespace platform::physics

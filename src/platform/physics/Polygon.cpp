@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace physics {
+namespace platform::physics {
 
 std::vector<Vec2> Polygon::rect(double x, double y, double width, double height) {
     return {Vec2(x, y), Vec2(x + width, y), Vec2(x + width, y + height), Vec2(x, y + height)};
@@ -54,4 +54,4 @@ Polygon::Polygon(std::vector<Vec2> vertices, Material shapeMaterial)
       area_(std::abs(doubleSignedArea(vertices_)) / 2),
       centroid_(centroidOf(vertices_)) {}
 
-}  // namespace physics
+}  // namespace platform::physics

@@ -4,7 +4,7 @@
 #include "platform/physics/Material.h"
 #include "platform/physics/Vec2.h"
 
-namespace physics {
+namespace platform::physics {
 
 // A convex polygon shape in body coordinates. Its outline never changes, so its area and centroid
 // are worked out once: a body's mass and centre of mass are asked for many times a frame.
@@ -29,4 +29,4 @@ private:
     Vec2 centroid_;
 };
 
-}  // namespace physics
+}  // namespace platform::physics

@@ -6,7 +6,7 @@
 
 #include "platform/physics/PhysicsImpl.h"
 
-namespace physics {
+namespace platform::physics {
 
 namespace {
 
@@ -394,4 +394,4 @@ bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<boo
     return false;
 }
 
-}  // namespace physics
+}  // namespace platform::physics

@@ -8,7 +8,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Vec2.h"
 
-namespace physics {
+namespace platform::physics {
 
 // A physics world without gravity, in pixel units. Interaction rule: two shapes collide unless both
 // bodies are static, or both bodies have a group and their nearest common group ignores.
@@ -87,4 +87,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace physics
+}  // namespace platform::physics

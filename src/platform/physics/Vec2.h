@@ -2,7 +2,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace physics {
+namespace platform::physics {
 
 // A 2D vector in world pixels (or pixels per second). The in-place operations return *this.
 struct Vec2 {
@@ -33,4 +33,4 @@ struct Vec2 {
     bool operator==(const Vec2&) const = default;
 };
 
-}  // namespace physics
+}  // namespace platform::physics

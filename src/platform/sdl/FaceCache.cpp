@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 FaceCache::FaceCache(std::size_t capacity, Opener open) : capacity_(std::max<std::size_t>(1, capacity)) {
     open_ = open ? std::move(open) : [](const std::string& file, int pixelSize) {
@@ -32,4 +32,4 @@ void FaceCache::clear() {
     used_.clear();
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

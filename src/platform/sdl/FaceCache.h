@@ -13,7 +13,7 @@
 
 #include "platform/sdl/SdlHandles.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 class FaceCache {
 public:
@@ -43,4 +43,4 @@ private:
     std::map<Key, std::list<Entry>::iterator> index_;
 };
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -11,7 +11,7 @@
 
 #include "platform/sdl/LossReport.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 namespace {
 
@@ -156,4 +156,4 @@ platform::TextSize Fonts::measureLine(const platform::TextFormat& format, const 
     return {static_cast<double>(w), static_cast<double>(TTF_FontLineSkip(font))};
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -15,7 +15,7 @@
 #include "platform/sdl/FaceCache.h"
 #include "platform/sdl/SdlHandles.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 // The face that the system's font configuration offers for a family name and weight. Like
 // fontconfig, a query answers its best substitute when the family itself is not installed, and
@@ -74,4 +74,4 @@ private:
 // The pixel size a format's fractional size is rendered at.
 int pixelSizeFor(double size);
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -5,7 +5,7 @@
 #include <array>
 #include <utility>
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 namespace {
 
@@ -30,4 +30,4 @@ std::optional<int> gameKeyCode(int sdlKeycode) {
     return std::nullopt;
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

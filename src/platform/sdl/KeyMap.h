@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 // The game's key code for an SDL key code (SDL_Keycode passed as a plain int): letters A-Z are
 // 65-90 whatever the case, digits 48-57, arrows Left 37, Up 38, Right 39, Down 40, Space 32,
@@ -10,4 +10,4 @@ namespace tallowmarsh::sdl {
 // code for give nothing, and no key event is sent for them.
 std::optional<int> gameKeyCode(int sdlKeycode);
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 namespace {
 
@@ -24,4 +24,4 @@ void forgetReportedLosses() {
     for (auto& kind : said) kind = false;
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

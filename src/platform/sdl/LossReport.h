@@ -2,7 +2,7 @@
 // Failures that would lose a sound or a picture without a trace. Each kind is said once on standard
 // error, with SDL's reason: most of them would otherwise recur with every frame or every sound.
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 enum class Loss {
     soundEnd,       // the end of a sound could not be queued for the game's thread
@@ -21,4 +21,4 @@ void reportLoss(Loss kind, const char* what);
 // Every kind may be said once more (tests).
 void forgetReportedLosses();
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -12,7 +12,7 @@
 #include "platform/MediaCheck.h"
 #include "platform/sdl/LossReport.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 namespace {
 
@@ -175,4 +175,4 @@ bool MixerBackend::dispatchFinished(const SDL_Event& event) {
     return true;
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

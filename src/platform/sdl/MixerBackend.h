@@ -12,7 +12,7 @@
 #include "platform/AudioBackend.h"
 #include "platform/sdl/SdlHandles.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 class MixerBackend : public platform::AudioBackend {
 public:
@@ -53,4 +53,4 @@ private:
     std::string lastError_;
 };
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

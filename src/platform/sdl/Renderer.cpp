@@ -10,7 +10,7 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/LossReport.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 using platform::Matrix;
 using Point = Renderer::Point;
@@ -648,4 +648,4 @@ void Renderer::flush() {
     indices_.clear();
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -17,7 +17,7 @@
 #include "platform/TextField.h"
 #include "platform/sdl/SdlHandles.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 class Renderer {
 public:
@@ -103,4 +103,4 @@ private:
     std::uint64_t labelRenders_ = 0;
 };
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

@@ -19,7 +19,7 @@
 #include "platform/sdl/Renderer.h"
 #include "platform/sdl/SdlHandles.h"
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 namespace {
 
@@ -315,4 +315,4 @@ void SdlBackend::run(const platform::WindowParams& params, platform::Stage& stag
     session.loop();
 }
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

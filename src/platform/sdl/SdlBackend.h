@@ -7,15 +7,13 @@
 #include "platform/Lib.h"
 #include "platform/Stage.h"
 
-namespace tallowmarsh {
+namespace platform::sdl {
 
 // Installs the SDL back end for the whole process: window and event loop (platform::Lib), image
 // decoding (platform::BitmapData), text measuring (platform::TextField), the mixer
 // (platform::Audio), the error box (platform::ErrorBox), and the asset base directory beside the
 // executable.
-void installSdlPlatform();
-
-namespace sdl {
+void install();
 
 // The window and its event loop. run() opens an SDL window and renderer for the stage, calls
 // onStageReady, then dispatches events between frames and draws a frame whenever the frame pacer
@@ -52,5 +50,4 @@ bool loadImage(const std::string& path, platform::BitmapData& out, std::string& 
 // can be shown (no display). SIGTERM and SIGINT end the box and return from here.
 void showErrorBox(const std::string& caption, const std::string& text);
 
-}  // namespace sdl
-}  // namespace tallowmarsh
+}  // namespace platform::sdl

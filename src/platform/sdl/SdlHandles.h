@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace tallowmarsh::sdl {
+namespace platform::sdl {
 
 template <auto Destroy>
 struct Releaser {
@@ -40,4 +40,4 @@ private:
     bool ok_;
 };
 
-}  // namespace tallowmarsh::sdl
+}  // namespace platform::sdl

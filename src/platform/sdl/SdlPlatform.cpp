@@ -21,9 +21,7 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlHandles.h"
 
-namespace tallowmarsh {
-
-namespace sdl {
+namespace platform::sdl {
 
 bool loadImage(const std::string& path, platform::BitmapData& out, std::string& reason) {
     const auto file = platform::AssetFile::read(path, platform::MediaCheck::kMaxImageFileBytes);
@@ -64,20 +62,18 @@ std::string executableDir() {
 
 }  // namespace
 
-}  // namespace sdl
-
-void installSdlPlatform() {
-    platform::ErrorBox::setReporter(&sdl::showErrorBox);
-    platform::AssetPath::setBaseDir(sdl::executableDir());
+void install() {
+    platform::ErrorBox::setReporter(&showErrorBox);
+    platform::AssetPath::setBaseDir(executableDir());
     platform::AssetPath::reportMissingFolders({"img", "snd"});
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
-        sdl::reportLoss(sdl::Loss::imageDecoder, "pictures: the PNG decoder did not start, no picture will show");
-    platform::BitmapData::setDetailedLoader(&sdl::loadImage);
+        reportLoss(Loss::imageDecoder, "pictures: the PNG decoder did not start, no picture will show");
+    platform::BitmapData::setDetailedLoader(&loadImage);
     platform::TextField::setMeasure([](const platform::TextFormat& format, const std::string& line) {
-        return sdl::Fonts::instance().measureLine(format, line);
+        return Fonts::instance().measureLine(format, line);
     });
-    platform::Audio::setBackend(sdl::MixerBackend::open());
-    platform::Lib::setBackend(std::make_shared<sdl::SdlBackend>());
+    platform::Audio::setBackend(MixerBackend::open());
+    platform::Lib::setBackend(std::make_shared<SdlBackend>());
 }
 
-}  // namespace tallowmarsh
+}  // namespace platform::sdl
