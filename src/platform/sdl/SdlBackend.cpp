@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlBackend.h"
 
+#include "platform/DrawnPicture.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -190,7 +192,7 @@ public:
             if (pacer_.frameDue(now)) {
                 pacer_.beginFrame(now);
                 stage_.broadcastEnterFrame();
-                draw();
+                drawIfChanged();
             } else if (exposed_) {
                 draw();
             } else {
@@ -211,7 +213,23 @@ private:
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
 
+    // A still screen (the start screen, the frozen game-over screen) gives the same picture frame
+    // after frame: it is drawn and presented again only when something it is drawn from changed,
+    // or when the window was exposed or resized.
+    void drawIfChanged() {
+        if (pictureChanged() || exposed_) paint();
+    }
+    bool pictureChanged() {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+        return picture_.changed(stage_, width, height);
+    }
+
     void draw() {
+        pictureChanged();  // what is drawn now is the picture the next frames are compared with
+        paint();
+    }
+    void paint() {
         painter_->drawFrame(stage_);
         SDL_RenderPresent(renderer_.get());
         exposed_ = false;
@@ -289,6 +307,7 @@ private:
     WindowHandle window_;
     RendererHandle renderer_;
     std::unique_ptr<Renderer> painter_;
+    platform::DrawnPicture picture_;
     bool focused_ = true;
     bool minimised_ = false;
     bool exposed_ = false;
