@@ -64,6 +64,7 @@ TEST(DrawnPicture, EveryChangeThatTheDrawingShowsIsSeen) {
         {"cleared drawing", [](Scene& s) { s.sprite->graphics().clear(); }},
         {"text", [](Scene& s) { s.label->setText("11"); }},
         {"text format", [](Scene& s) { s.label->setDefaultTextFormat(platform::TextFormat("_sans", 30, 0, true)); }},
+        {"text colour written in place", [](Scene& s) { s.label->defaultTextFormat.color = 0x00FF00; }},
         {"text background", [](Scene& s) { s.label->background = true; }},
         {"a child removed", [](Scene& s) { s.root->removeChild(s.sprite.get()); }},
         {"a child added", [](Scene& s) { s.root->addChild(std::make_shared<platform::Sprite>()); }},

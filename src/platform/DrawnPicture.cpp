@@ -14,7 +14,7 @@ bool DrawnPicture::Node::operator==(const Node& other) const {
         object == other.object && !owner.owner_before(other.owner) && !other.owner.owner_before(owner);
     return sameObject && x == other.x && y == other.y && rotation == other.rotation && scaleX == other.scaleX &&
            scaleY == other.scaleY && alpha == other.alpha && visible == other.visible && graphics == other.graphics &&
-           text == other.text && background == other.background && children == other.children;
+           text == other.text && format == other.format && background == other.background && children == other.children;
 }
 
 void DrawnPicture::collect(const DisplayObject& object) {
@@ -29,10 +29,12 @@ void DrawnPicture::collect(const DisplayObject& object) {
               object.visible,
               object.graphics().revision(),
               0,
+              {},
               false,
               0};
     if (const auto* field = dynamic_cast<const TextField*>(&object)) {
         node.text = field->revision();
+        node.format = field->defaultTextFormat;
         node.background = field->background;
     }
     const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);

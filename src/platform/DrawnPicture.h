@@ -5,6 +5,7 @@
 
 #include "platform/DisplayObject.h"
 #include "platform/Stage.h"
+#include "platform/TextFormat.h"
 
 namespace platform {
 
@@ -13,7 +14,8 @@ namespace platform {
 // reads (placement, alpha, visibility, the revision of its drawing commands and of its text). A
 // window whose stage gives the same record again would show the same picture, so it need not draw
 // it again. The comparison is exact: no hash, and an object is told apart from any other that ever
-// lived, even at the same address.
+// lived, even at the same address. A bitmap's pixels are taken as fixed once loaded, as the back
+// end's texture cache takes them.
 class DrawnPicture {
 public:
     // True when the stage, drawn into an output of this size, could give another picture than the
@@ -27,7 +29,8 @@ private:
         double x, y, rotation, scaleX, scaleY, alpha;
         bool visible;
         std::uint64_t graphics;
-        std::uint64_t text;  // the revision of a text field's text and format
+        std::uint64_t text;  // the revision of a text field's text, size and fitting
+        TextFormat format;   // a field's format is open to writes that no revision sees
         bool background;
         int children;
         bool operator==(const Node& other) const;

@@ -109,6 +109,92 @@ TEST_F(SdlLoop, DeliversKeysAndClicksOnTheStageWithTheGamesCodes) {
     EXPECT_DOUBLE_EQ(clicks[0].second, 299);
 }
 
+// The game's window and its renderer, while run() has it open (the only window then).
+SDL_Renderer* openRenderer(SDL_Window*& window) {
+    for (Uint32 id = 1; id < 100000; ++id)
+        if ((window = SDL_GetWindowFromID(id)) != nullptr) return SDL_GetRenderer(window);
+    return nullptr;
+}
+
+// In a frame's "enterFrame" the test paints over what the window's renderer holds: the paint stays
+// only where no later frame drew. A picture that stays the same is not drawn again; a change made in
+// a frame is drawn by that frame, one made by a key, an expose or a resize between frames by the
+// next one.
+TEST_F(SdlLoop, AStillPictureIsNotDrawnAgainAndEveryChangeIsDrawnAtOnce) {
+    constexpr std::uint32_t kRed = 0xFF0000, kWhite = 0xFFFFFF, kPaint = 0x0000FF;
+    auto box = std::make_shared<platform::Sprite>();
+    box->graphics().beginFill(kRed);
+    box->graphics().drawRect(0, 0, 10, 10);
+    int frame = 0;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    const auto at = [&](int x, int y) { return sdltest::Pixels(renderer).rgb(x, y); };
+    const auto paintOver = [&] {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0xFF, 0xFF);
+        SDL_RenderClear(renderer);
+    };
+    const auto onFrame = [&](platform::Event*) {
+        SCOPED_TRACE("frame " + std::to_string(++frame));
+        switch (frame) {
+            case 1:
+                renderer = openRenderer(window);
+                ASSERT_NE(renderer, nullptr);
+                break;
+            case 2:  // frame 1 drew the box, new on the stage
+                EXPECT_EQ(at(5, 5), kRed);
+                paintOver();
+                break;
+            case 3:  // frame 2 changed nothing and drew nothing
+                EXPECT_EQ(at(5, 5), kPaint);
+                EXPECT_EQ(at(400, 300), kPaint);
+                box->x = 20;
+                break;
+            case 4:  // frame 3 drew its own change
+                EXPECT_EQ(at(25, 5), kRed);
+                EXPECT_EQ(at(5, 5), kWhite);
+                paintOver();
+                push(keyEvent(SDL_KEYDOWN, SDLK_w));
+                break;
+            case 5:  // the key, pressed before this frame, moved the box
+                EXPECT_EQ(box->x, 40);
+                break;
+            case 6:
+                EXPECT_EQ(at(45, 5), kRed);
+                EXPECT_EQ(at(25, 5), kWhite);
+                paintOver();
+                break;
+            case 7: {  // the same picture still; the window is exposed before frame 8
+                EXPECT_EQ(at(45, 5), kPaint);
+                SDL_Event expose{};
+                expose.type = SDL_WINDOWEVENT;
+                expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+                expose.window.windowID = SDL_GetWindowID(window);
+                push(expose);
+                break;
+            }
+            case 9:
+                EXPECT_EQ(at(45, 5), kRed);
+                EXPECT_EQ(at(400, 300), kWhite);
+                paintOver();
+                SDL_SetWindowSize(window, 400, 300);
+                break;
+            case 11:  // the stage at half size
+                EXPECT_EQ(at(22, 2), kRed);
+                EXPECT_EQ(at(12, 2), kWhite);
+                push(quitEvent());
+                break;
+            default:
+                break;
+        }
+    };
+    backend.run(windowParams(), stage, [&] {
+        box->addEventListener("enterFrame", onFrame);
+        stage.addEventListener("keyDown", [&box](platform::Event*) { box->x = 40; });
+        stage.addChild(box);
+    });
+    EXPECT_EQ(frame, 11);
+}
+
 TEST_F(SdlLoop, AFailureInAHandlerLeavesTheLoopAndANewWindowOpensAfterwards) {
     const auto failing = [&] {
         stage.addEventListener("enterFrame", [](platform::Event*) { throw std::runtime_error("handler failed"); });

@@ -1,7 +1,5 @@
 #include "platform/sdl/SdlBackend.h"
 
-#include "platform/DrawnPicture.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/DrawnPicture.h"
 #include "platform/Event.h"
 #include "platform/FramePacer.h"
 #include "platform/sdl/KeyMap.h"
