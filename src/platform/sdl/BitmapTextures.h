@@ -1,0 +1,32 @@
+#pragma once
+// The textures of bitmaps for one renderer: each bitmap is uploaded once and its texture kept with
+// the bitmap, until the bitmap is dropped or its size changes.
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/BitmapData.h"
+
+namespace platform::sdl {
+
+class BitmapTextures {
+public:
+    // The renderer must outlive this object; textures made for bitmaps stay valid only while both live.
+    explicit BitmapTextures(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<int>(0)) {}
+
+    // The bitmap's texture, uploaded on first use; null for an empty or short bitmap or when the
+    // renderer refuses it.
+    SDL_Texture* textureFor(const platform::BitmapData& bitmap);
+    // Whether every texel of the bitmap's texture (made by textureFor) has full alpha.
+    bool isOpaque(const platform::BitmapData& bitmap) const;
+    // Texture uploads so far.
+    std::uint64_t uploads() const { return uploads_; }
+
+private:
+    SDL_Renderer* renderer_;
+    std::shared_ptr<int> life_;  // bitmaps' cached textures check it before destroying theirs
+    std::uint64_t uploads_ = 0;
+};
+
+}  // namespace platform::sdl
