@@ -1,7 +1,11 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/Main.h"
@@ -19,65 +23,145 @@ constexpr double clearanceScale = 1.85;
 // Where the searches look for bodies in their way: the stage with a margin. A point whose query
 // box reaches beyond it (a person out of the walls) is asked of the space itself.
 const platform::physics::AABB searchRegion{-100, -100, 1000, 800};
+// A search meets at most the start and eight new points per expansion.
+constexpr std::size_t maxPoints = 1 + 8 * maxExpansions;
 
-// Where a grid point stands in the current search. The lists stay the record; this only answers
-// "is (x, y) open or closed, and by which step" without walking them for every neighbour. A search
-// meets at most 1 + 8 x 100 points, so an open-addressed table twice that size never fills. The
-// table is the thread's, reused by every search: a slot belongs to the current search only when it
-// carries its number, so nothing needs clearing.
-class Known {
+// The distance from grid point (x, y) to v, worked out as PathStep::distTo does, to the last bit.
+double distance(int x, int y, double vx, double vy) {
+    const double dx = vx - x;
+    const double dy = vy - y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// A grid point that the search met. The search keeps its points in one array and builds the
+// person's lists of steps from them once it ends: while it runs, nothing else reads them.
+struct GridPoint {
+    int x;
+    int y;
+    int parent;           // index of the point it is linked back to; -1 for the start
+    double cost;          // as PathStep::updateCost makes it
+    double goalDistance;  // the goal stays put during a search, so this is worked out once
+    bool closed;
+};
+
+// Which point of the search stands at (x, y), without walking the lists for every neighbour. The
+// table has twice as many slots as a search can meet points, so its open addressing never fills.
+// A slot belongs to the current search only when it carries its number, so nothing needs clearing.
+class PointIndex {
 public:
-    struct Entry {
-        PathStep* step = nullptr;
-        bool closed = false;
-    };
-
-    Known() : table_(table()), search_(++table_.searches) {}
-
-    Entry* find(int x, int y) {
-        for (std::size_t i = slotOf(x, y);; i = (i + 1) & (kSlots - 1)) {
-            Slot& slot = table_.slots[i];
-            if (slot.search != search_) return nullptr;
-            if (slot.x == x && slot.y == y) return &slot.entry;
+    PointIndex() : slots_(kSlots) {}
+    void startSearch() { ++search_; }
+    std::optional<int> find(int x, int y) const {
+        for (std::size_t i = slotOf(x, y);; i = next(i)) {
+            const Slot& slot = slots_[i];
+            if (slot.search != search_) return std::nullopt;
+            if (slot.x == x && slot.y == y) return slot.point;
         }
     }
-    void add(int x, int y, PathStep* step) {
+    void add(int x, int y, int point) {
         std::size_t i = slotOf(x, y);
-        while (table_.slots[i].search == search_) i = (i + 1) & (kSlots - 1);
-        table_.slots[i] = Slot{search_, x, y, Entry{step, false}};
+        while (slots_[i].search == search_) i = next(i);
+        slots_[i] = Slot{search_, x, y, point};
     }
 
 private:
     static constexpr std::size_t kSlots = 2048;
+    static_assert(kSlots >= 2 * maxPoints);
     struct Slot {
         std::uint64_t search = 0;
         int x = 0;
         int y = 0;
-        Entry entry;
+        int point = 0;
     };
-    struct Table {
-        std::vector<Slot> slots = std::vector<Slot>(kSlots);
-        std::uint64_t searches = 0;
-    };
-    static Table& table() {
-        thread_local Table shared;
-        return shared;
-    }
+    static std::size_t next(std::size_t i) { return (i + 1) & (kSlots - 1); }
     static std::size_t slotOf(int x, int y) {
         const auto key =
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
         return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 53);  // the top 11 bits
     }
-    Table& table_;
-    std::uint64_t search_;
+    std::vector<Slot> slots_;
+    std::uint64_t search_ = 0;
 };
 
-// The open list's steps with their distances to the goal, oldest first: the same elements as the
-// `toSearch` list in reverse, so the choice walks it from the back. The goal stays put during a
-// search, so each distance is worked out once.
-struct OpenStep {
-    std::shared_ptr<PathStep> step;
-    double goalDistance;
+// The open points, as a heap. The choice walks `toSearch` from its front, where the point opened
+// last stands, and keeps a point only when it is strictly nearer the goal: so the nearest point
+// wins and, among equally near ones, the one opened last. A point is opened once and never moves in
+// the list, so the order of opening settles every tie.
+class OpenPoints {
+public:
+    void clear() {
+        heap_.clear();
+        opened_ = 0;
+    }
+    void add(int point, double goalDistance) {
+        heap_.push_back({goalDistance, opened_++, point});
+        std::push_heap(heap_.begin(), heap_.end(), later);
+    }
+    // The point the choice takes, taken out of the open points; nothing when none is nearer than
+    // infinity (the walk would keep none).
+    std::optional<int> takeNearest() {
+        if (heap_.empty() || !(heap_.front().goalDistance < std::numeric_limits<double>::infinity()))
+            return std::nullopt;
+        std::pop_heap(heap_.begin(), heap_.end(), later);
+        const int point = heap_.back().point;
+        heap_.pop_back();
+        return point;
+    }
+    // The open points, from the front of `toSearch` (opened last) to its back.
+    std::vector<int> inListOrder() const {
+        std::vector<Entry> entries = heap_;
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.opened > b.opened; });
+        std::vector<int> points;
+        points.reserve(entries.size());
+        for (const Entry& entry : entries) points.push_back(entry.point);
+        return points;
+    }
+
+private:
+    struct Entry {
+        double goalDistance;
+        std::uint32_t opened;
+        int point;
+    };
+    // The heap's order: `a` is taken after `b`.
+    static bool later(const Entry& a, const Entry& b) {
+        if (a.goalDistance != b.goalDistance) return a.goalDistance > b.goalDistance;
+        return a.opened < b.opened;
+    }
+    std::vector<Entry> heap_;
+    std::uint32_t opened_ = 0;
+};
+
+// What one search works in. Searches follow each other on the game's thread, so one set is kept and
+// lent to each in turn (its arrays keep their room); a search started while another runs gets a set
+// of its own.
+struct Workspace {
+    std::vector<GridPoint> points;
+    std::vector<int> closedOrder;
+    PointIndex index;
+    OpenPoints open;
+};
+
+class BorrowedWorkspace {
+public:
+    BorrowedWorkspace() : workspace_(spare() ? std::move(spare()) : std::make_unique<Workspace>()) {
+        workspace_->points.clear();
+        workspace_->points.reserve(maxPoints);
+        workspace_->closedOrder.clear();
+        workspace_->index.startSearch();
+        workspace_->open.clear();
+    }
+    ~BorrowedWorkspace() { spare() = std::move(workspace_); }
+    BorrowedWorkspace(const BorrowedWorkspace&) = delete;
+    BorrowedWorkspace& operator=(const BorrowedWorkspace&) = delete;
+    Workspace& operator*() const { return *workspace_; }
+
+private:
+    static std::unique_ptr<Workspace>& spare() {
+        thread_local std::unique_ptr<Workspace> kept;
+        return kept;
+    }
+    std::unique_ptr<Workspace> workspace_;
 };
 
 // Lends the gathered surroundings to blocked() for the search.
@@ -96,6 +180,14 @@ private:
     const platform::physics::Space::Surroundings*& slot_;
 };
 
+// All the searches between two steps of the world meet the same bodies: they are gathered by the
+// first and kept (the thread's) until something moves, joins or leaves.
+const platform::physics::Space::Surroundings& surroundingsNow() {
+    thread_local platform::physics::Space::Surroundings nearby;
+    if (!Main::space->unchangedSince(nearby)) Main::space->surroundings(searchRegion, nearby);
+    return nearby;
+}
+
 // What a search must go around: every body that blocks, other than the searcher's and its goal's.
 std::function<bool(const platform::physics::Body&)> blocksSearch(const platform::physics::Body* self,
                                                                  const platform::physics::Body* goal) {
@@ -103,6 +195,111 @@ std::function<bool(const platform::physics::Body&)> blocksSearch(const platform:
         return &other != self && &other != goal && other.userData.blocks.value_or(false);
     };
 }
+
+// One best-first search from a person's centre toward a goal, over the grid of points gridSpacing
+// apart: expand the start; then, while the point expanded last is farther than arrivalRadius from
+// the goal and fewer than maxExpansions were made, choose the open point nearest the goal and
+// expand it.
+class GridSearch {
+public:
+    GridSearch(Person& searcher, const Entity& target, Workspace& workspace)
+        : searcher_(searcher), target_(target), goal_(target.body->worldCOM()), work_(workspace) {}
+
+    // The point the search ended on, or nothing when it ran out of open points.
+    std::optional<int> run(int startX, int startY) {
+        int current = open(startX, startY, -1);
+        platform::Graphics& pen = Main::m->graphics();
+        for (int expansions = 0; point(current).goalDistance > arrivalRadius && expansions < maxExpansions;
+             ++expansions) {
+            pen.moveTo(point(current).x, point(current).y);
+            pen.lineStyle(1, 0x000000, 0.1);
+            const std::optional<int> chosen = choose();
+            if (!chosen) return std::nullopt;
+            current = *chosen;
+            expand(current);
+        }
+        return current;
+    }
+
+    // The person's three lists as the search left them: `toSearch` the open points (opened last
+    // first), `searched` the expanded ones (expanded last first) and, when the search ended on a
+    // point, `path` the route from the start to it. Each point is one step, the same in every list.
+    void publish(std::optional<int> last) const {
+        const std::vector<int> open = work_.open.inListOrder();
+        std::vector<std::shared_ptr<PathStep>> steps(work_.points.size());
+        // A point's parent is expanded before the point itself is expanded or left open.
+        for (const int i : work_.closedOrder) makeStep(i, steps);
+        for (const int i : open) makeStep(i, steps);
+        for (const int i : work_.closedOrder) searcher_.searched->push(steps[index(i)]);
+        for (auto i = open.rbegin(); i != open.rend(); ++i) searcher_.toSearch->push(steps[index(*i)]);
+        if (!last) return;
+        for (int i = *last; i >= 0; i = point(i).parent) searcher_.path->push(steps[index(i)]);
+    }
+
+private:
+    static std::size_t index(int i) { return static_cast<std::size_t>(i); }
+    const GridPoint& point(int i) const { return work_.points[index(i)]; }
+    GridPoint& point(int i) { return work_.points[index(i)]; }
+
+    // A new open point, linked to `parent` (or to nothing: the start).
+    int open(int x, int y, int parent) {
+        const int i = static_cast<int>(work_.points.size());
+        const double cost = parent < 0 ? 1.0 : costVia(x, y, parent);
+        work_.points.push_back({x, y, parent, cost, distance(x, y, goal_.x, goal_.y), false});
+        work_.index.add(x, y, i);
+        work_.open.add(i, point(i).goalDistance);
+        return i;
+    }
+
+    // The cost of the point at (x, y) when linked to `parent`: PathStep::costWithParent.
+    double costVia(int x, int y, int parent) const {
+        const GridPoint& p = point(parent);
+        return p.cost + distance(x, y, p.x, p.y);
+    }
+
+    std::optional<int> choose() { return work_.open.takeNearest(); }
+
+    // Closes the point and looks at its eight neighbours, column by column from the left, each
+    // column from the top.
+    void expand(int current) {
+        point(current).closed = true;
+        work_.closedOrder.push_back(current);
+        const int cx = point(current).x;
+        const int cy = point(current).y;
+        for (int nx = cx - gridSpacing; nx <= cx + gridSpacing; nx += gridSpacing)
+            for (int ny = cy - gridSpacing; ny <= cy + gridSpacing; ny += gridSpacing)
+                if (nx != cx || ny != cy) neighbour(current, nx, ny);
+    }
+
+    // A point already expanded stays as it is; an open one is linked to `current` when that makes
+    // it strictly cheaper; a new one is opened unless something stands there.
+    void neighbour(int current, int nx, int ny) {
+        if (const std::optional<int> known = work_.index.find(nx, ny)) {
+            GridPoint& o = point(*known);
+            if (o.closed) return;
+            const double cost = costVia(nx, ny, current);
+            if (cost < o.cost) {
+                o.parent = current;
+                o.cost = cost;
+            }
+            return;
+        }
+        if (!searcher_.blocked(PathStep(nx, ny, nullptr), target_)) open(nx, ny, current);
+    }
+
+    // The step of point i, linked to the step of its parent, made before it.
+    void makeStep(int i, std::vector<std::shared_ptr<PathStep>>& steps) const {
+        const GridPoint& p = point(i);
+        auto step = std::make_shared<PathStep>(p.x, p.y, p.parent < 0 ? nullptr : steps[index(p.parent)]);
+        step->cost = p.cost;
+        steps[index(i)] = std::move(step);
+    }
+
+    Person& searcher_;
+    const Entity& target_;
+    const platform::physics::Vec2 goal_;
+    Workspace& work_;
+};
 
 }  // namespace
 
@@ -123,73 +320,12 @@ void Person::findPath(const Entity& target) {
     path = std::make_shared<PathList>();
     toSearch = std::make_shared<PathList>();
     searched = std::make_shared<PathList>();
-
-    const platform::physics::Vec2 goal = target.body->worldCOM();
-    auto start = std::make_shared<PathStep>(static_cast<int>(x + 3.5), static_cast<int>(y + 5.5), nullptr);
-    toSearch->push(start);
-    std::vector<OpenStep> open;
-    open.reserve(1 + 8 * maxExpansions);
-    open.push_back({start, start->distTo(goal)});
-    Known known;
-    known.add(start->x, start->y, start.get());
-    // All the searches between two steps of the world meet the same bodies: they are gathered by
-    // the first and kept (the thread's) until something moves, joins or leaves.
-    thread_local platform::physics::Space::Surroundings nearby;
-    if (!Main::space->unchangedSince(nearby)) Main::space->surroundings(searchRegion, nearby);
-    const NearbyScope scope(nearby_, nearby);
-
-    platform::Graphics& pen = Main::m->graphics();
-    std::shared_ptr<PathStep> current = start;
-    int expansions = 0;
-
-    while (current->distTo(goal) > arrivalRadius && expansions < maxExpansions) {
-        ++expansions;
-        pen.moveTo(current->x, current->y);
-        pen.lineStyle(1, 0x000000, 0.1);
-
-        // Nearest to the goal wins; on a tie the one met first from the front, i.e. the one opened
-        // last.
-        std::size_t chosen = open.size();
-        double best = std::numeric_limits<double>::infinity();
-        for (std::size_t i = open.size(); i-- > 0;) {
-            if (open[i].goalDistance < best) {
-                best = open[i].goalDistance;
-                chosen = i;
-            }
-        }
-        if (chosen == open.size()) return;  // nothing left to try: the path stays empty
-
-        current = std::move(open[chosen].step);
-        open.erase(open.begin() + static_cast<std::ptrdiff_t>(chosen));
-        toSearch->remove(current.get());
-        searched->push(current);
-        known.find(current->x, current->y)->closed = true;
-        for (int nx = current->x - gridSpacing; nx <= current->x + gridSpacing; nx += gridSpacing) {
-            for (int ny = current->y - gridSpacing; ny <= current->y + gridSpacing; ny += gridSpacing) {
-                if (nx == current->x && ny == current->y) continue;
-                if (Known::Entry* const found = known.find(nx, ny)) {
-                    if (found->closed) continue;
-                    PathStep& o = *found->step;
-                    if (o.costWithParent(*current) < o.cost) {
-                        o.parent = current;
-                        o.updateCost();
-                    }
-                    continue;
-                }
-                PathStep probe(nx, ny, nullptr);
-                if (blocked(probe, target)) continue;
-                auto q = std::make_shared<PathStep>(nx, ny, current);
-                q->updateCost();
-                toSearch->push(q);
-                known.add(nx, ny, q.get());
-                const double goalDistance = q->distTo(goal);
-                open.push_back({std::move(q), goalDistance});
-            }
-        }
-    }
-
-    for (auto step = current; step; step = step->parent) path->push(step);
-    pen.lineStyle(0, 0x000000);
+    const NearbyScope scope(nearby_, surroundingsNow());
+    const BorrowedWorkspace workspace;
+    GridSearch search(*this, target, *workspace);
+    const std::optional<int> last = search.run(static_cast<int>(x + 3.5), static_cast<int>(y + 5.5));
+    search.publish(last);
+    if (last) Main::m->graphics().lineStyle(0, 0x000000);
 }
 
 }  // namespace tallowmarsh
