@@ -8,10 +8,6 @@
 #include "platform/physics/InteractionGroup.h"
 #include "platform/physics/Vec2.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 // The only projectile: flies for at most 300 updates and kills the persons it touches.

@@ -5,10 +5,6 @@
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Vec2.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 class Person;

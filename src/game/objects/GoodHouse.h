@@ -1,10 +1,6 @@
 #pragma once
 #include "game/objects/Building.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 // A house finished by ten logs; when finished it opens a new site and brings one new person.

@@ -3,10 +3,6 @@
 
 #include "game/objects/Person.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 // Every person other than the player's: calm, angry, converted or dead.

@@ -12,10 +12,6 @@
 #include "platform/physics/Space.h"
 #include "platform/physics/Vec2.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 class Projectile;

@@ -7,10 +7,6 @@
 #include "platform/Sound.h"
 #include "platform/SoundChannel.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 // The person the user steers.

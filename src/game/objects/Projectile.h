@@ -3,10 +3,6 @@
 
 #include "game/objects/Entity.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 class Person;

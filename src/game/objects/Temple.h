@@ -1,10 +1,6 @@
 #pragma once
 #include "game/objects/Building.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 // The one temple: 101 logs, two years of age per log to its bearer, a sound when finished.

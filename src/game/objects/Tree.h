@@ -4,10 +4,6 @@
 #include "platform/DisplayObjectContainer.h"
 #include "platform/physics/Vec2.h"
 
-namespace platform {
-struct ClassInfo;
-}  // namespace platform
-
 namespace tallowmarsh {
 
 // A fixed obstacle that gives five logs, losing a fifth of its height from the top per log.
