@@ -34,15 +34,6 @@ sess_box() {
 # The trees' trunks: colours that only these pictures use.
 SESS_TRUNKS=('#3E2612' '#6B4322' '#8E5E34')
 
-# sess_count FILE COLOUR...: how many pixels have exactly one of these colours.
-sess_count() {
-    local file=$1 colour
-    shift
-    local args=(-alpha off -fill white)
-    for colour in "$@"; do args+=(-opaque "$colour"); done
-    convert "$file" "${args[@]}" -fill black +opaque white -colorspace gray -format '%[fx:int(mean*w*h+0.5)]' info:
-}
-
 # sess_player FILE: prints "x y", the top-left corner of the living player's sprite, or nothing.
 sess_player() {
     local w h x y
@@ -244,10 +235,10 @@ sess_ground() {
 # sess_aim FILE PX PY SCALE: a point to shoot at, 40 stage pixels from the player whose sprite's
 # top-left corner is at window pixel (PX, PY) in a stage drawn at SCALE, for a world that stands
 # still. Of sixteen directions it keeps those whose point lies on the stage and whose way is open
-# ground as drawn, the player's own pixels aside: 20 pixels to either side over the first 45 (a
-# calm person walks at most two thirds as fast as an arrow flies, so nobody outside that band can
-# step into the arrow before it is 25 pixels out) and 6 to either side up to 65 (trees and houses
-# never move). Of those it takes the one that a click read in window pixels instead of stage pixels
+# ground as drawn, the player's own pixels aside: 6 pixels to either side up to 65, where the
+# arrow is read (trees and houses never move, and an arrow that glanced off one would be read
+# wrong), and 12 over the first 30 (so that a person walking by seldom catches the arrow before it
+# can be read; one that does only spends the shot). Of those it takes the one that a click read in window pixels instead of stage pixels
 # would turn furthest away. Prints "TX TY OX OY OFF": the point in window pixels, the offset in
 # stage pixels and how many degrees off a misread click would aim; nothing when no way is open.
 sess_aim() {
@@ -261,7 +252,7 @@ sess_aim() {
                     if (tx < 10 || ty < 10 || tx > 790 || ty > 590) continue
                     open = 1
                     for (t = 0; t <= 65 && open; t++) {
-                        band = t <= 45 ? 20 : 6
+                        band = t <= 30 ? 12 : 6
                         for (w = -band; w <= band && open; w++) {
                             qx = sx + t * ux - w * uy; qy = sy + t * uy + w * ux
                             # The 7 by 11 pixels of the player itself, and 2 around them: the
@@ -290,11 +281,40 @@ sess_aim() {
 # player's.
 SESS_ANGRY='#D42020'
 
+# sess_look FILE: what one look at a screenshot of the world needs, in one ImageMagick call:
+# LOOK_PLAYER "x y" (the living player's top-left corner, empty when none shows), LOOK_ARROW
+# "w h x y" (the box around every arrow pixel, "0 0 0 0" for none) and LOOK_ANGRY (how many pixels
+# of angry people show).
+sess_look() {
+    local boxes fill=(-fill black +opaque '#FF00FF') colour
+    local arrow=(-fill '#FF00FF')
+    for colour in "${SESS_ARROW[@]}"; do arrow+=(-opaque "$colour"); done
+    boxes=$(convert "$1" -alpha off \
+        \( -clone 0 -fill '#FF00FF' -opaque "$SESS_PLAYER_HAIR" "${fill[@]}" -format '%@ ' -write info: +delete \) \
+        \( -clone 0 "${arrow[@]}" "${fill[@]}" -format '%@ ' -write info: +delete \) \
+        \( -clone 0 -fill white -opaque "$SESS_ANGRY" -fill black +opaque white -colorspace gray \
+        -format '%[fx:int(mean*w*h+0.5)]' -write info: +delete \) null: 2>/dev/null)
+    read -r LOOK_PLAYER LOOK_ARROW LOOK_ANGRY <<<"$boxes"
+    LOOK_PLAYER=$(sess_box_words "$LOOK_PLAYER")
+    LOOK_ARROW=$(sess_box_words "$LOOK_ARROW")
+    [[ $LOOK_PLAYER == "0 0 0 0" ]] && LOOK_PLAYER="" || LOOK_PLAYER=${LOOK_PLAYER#* * }
+    return 0
+}
+
+# sess_box_words BOX: ImageMagick's "WxH+X+Y" as "w h x y", "0 0 0 0" for an empty box.
+sess_box_words() {
+    if [[ $1 =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] && ((BASH_REMATCH[1] > 0)); then
+        echo "${BASH_REMATCH[1]} ${BASH_REMATCH[2]} ${BASH_REMATCH[3]} ${BASH_REMATCH[4]}"
+    else
+        echo "0 0 0 0"
+    fi
+}
+
 # sess_shot NAME SCALE: in the window drawn at SCALE, fires an arrow 40 stage pixels beside the
 # player and reads the direction it leaves in. Every look and click happens in a world that stands
 # still (see sess_freeze); between looks the world runs for a few frames.
 # - The way: one with open ground ahead (sess_aim); while there is none, the world runs on for a
-#   moment, and after ten such moments R gives a new one. A world with an angry person in it (whose
+#   moment, and after four such moments R gives a new one. A world with an angry person in it (whose
 #   arrows would look like the player's) is replaced by R too. Where to shoot is chosen before
 #   anything is read.
 # - The click: only with no arrow on the screen, and once the player has stood on the same spot
@@ -307,27 +327,33 @@ SESS_ANGRY='#D42020'
 #   whose shooter was pushed by more than a pixel, gives no reading: the next shot does.
 # SHOT_OFF is how many degrees off the clicked point the arrow flew.
 sess_shot() {
-    local name=$1 scale=$2 look plan tx="" ty ox oy off aw ah ax ay cx cy dist angle="" reading=""
-    local start_x start_y waits=0 last="" click_px click_py previous="" idle=0 most moved before=""
+    local name=$1 scale=$2 look plan tx="" ty ox oy off aw ah ax ay dist angle="" reading=""
+    local waits=0 last="" click_px click_py previous="" idle=0 most moved before=""
     most=$(awk -v s="$scale" 'BEGIN { print int(14 * s + 0.999) }')
     sess_freeze
     for look in $(seq 1 150); do
         sess_snap "$name-look$look"
-        player_at "$SESS_SHOT" "$name"
-        read -r aw ah ax ay < <(sess_box "$SESS_SHOT" "" "${SESS_ARROW[@]}")
+        sess_look "$SESS_SHOT"
+        [ -n "$LOOK_PLAYER" ] || e2e_fail "$name: no player on the screen"
+        read -r PX PY <<<"$LOOK_PLAYER"
+        read -r aw ah ax ay <<<"$LOOK_ARROW"
         if [ -n "$tx" ]; then
             # A click went out: read its arrow, or find that it gave none to read.
             moved=$(((PX - click_px) * (PX - click_px) + (PY - click_py) * (PY - click_py)))
             if ((aw > 0 && aw <= most && ah <= most && moved <= 1)); then
-                # Where the arrow is, seen from where the player stands now: the arrow also carries
-                # the velocity the player had at the click, and the player moved with it.
-                cx=$(awk -v a="$ax" -v w="$aw" -v p="$PX" -v c="$click_px" 'BEGIN { print a + w / 2 - (p - c) }')
-                cy=$(awk -v a="$ay" -v h="$ah" -v p="$PY" -v c="$click_py" 'BEGIN { print a + h / 2 - (p - c) }')
-                dist=$(awk -v x="$cx" -v y="$cy" -v p="$start_x" -v q="$start_y" -v s="$scale" \
-                    'BEGIN { print int(sqrt((x - p) ^ 2 + (y - q) ^ 2) / s) }')
+                # Where the arrow is, seen from where the player stands now (the arrow also carries
+                # the velocity the player had at the click, and the player moved with it), as its
+                # distance from where it left in stage pixels and its angle off the aim.
+                read -r dist angle < <(awk -v ax="$ax" -v aw="$aw" -v ay="$ay" -v ah="$ah" -v px="$PX" -v py="$PY" \
+                    -v cpx="$click_px" -v cpy="$click_py" -v s="$scale" -v ox="$ox" -v oy="$oy" 'BEGIN {
+                        pi = atan2(0, -1)
+                        dx = ax + aw / 2 - (px - cpx) - (cpx + 3.5 * s)
+                        dy = ay + ah / 2 - (py - cpy) - (cpy + 11 / 3 * s)
+                        d = atan2(dy, dx) - atan2(oy, ox)
+                        while (d > pi) d -= 2 * pi
+                        while (d < -pi) d += 2 * pi
+                        print int(sqrt(dx * dx + dy * dy) / s), int((d < 0 ? -d : d) * 180 / pi + 0.5) }')
                 if ((dist >= 15 && dist <= 65)); then
-                    angle=$(sess_angle "$ox" "$oy" "$(awk -v x="$cx" -v p="$start_x" 'BEGIN { print x - p }')" \
-                        "$(awk -v y="$cy" -v q="$start_y" 'BEGIN { print y - q }')")
                     reading="the arrow is at ($ax,$ay) ${aw}x$ah, $dist px out, $angle deg off the aim"
                     ((dist >= 25)) && break
                 fi
@@ -355,7 +381,7 @@ sess_shot() {
             sess_step 0.2
             continue
         fi
-        if (($(sess_count "$SESS_SHOT" "$SESS_ANGRY") > 0)); then
+        if ((LOOK_ANGRY > 0)); then
             e2e_log "$name: somebody is angry in this world; R for a calm one"
             sess_redraw key --window "$wid" r
             last="" previous=""
@@ -377,7 +403,7 @@ sess_shot() {
         plan=$(sess_aim "$SESS_SHOT" "$PX" "$PY" "$scale")
         if [ -z "$plan" ]; then
             waits=$((waits + 1))
-            if ((waits % 10 == 0)); then
+            if ((waits % 4 == 0)); then
                 e2e_log "$name: no open way around the player at ($PX,$PY) in this world; R for another"
                 sess_redraw key --window "$wid" r
                 last=""
@@ -390,8 +416,6 @@ sess_shot() {
         before=$SESS_SHOT
         click_px=$PX
         click_py=$PY
-        start_x=$(awk -v p="$PX" -v s="$scale" 'BEGIN { print p + 3.5 * s }')
-        start_y=$(awk -v p="$PY" -v s="$scale" 'BEGIN { print p + 11 / 3 * s }')
         xdotool mousemove --window "$wid" "$tx" "$ty" click 1
         sess_step 0.02
     done
