@@ -107,15 +107,6 @@ public:
         heap_.pop_back();
         return point;
     }
-    // The open points, from the front of `toSearch` (opened last) to its back.
-    std::vector<int> inListOrder() const {
-        std::vector<Entry> entries = heap_;
-        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.opened > b.opened; });
-        std::vector<int> points;
-        points.reserve(entries.size());
-        for (const Entry& entry : entries) points.push_back(entry.point);
-        return points;
-    }
 
 private:
     struct Entry {
@@ -136,8 +127,9 @@ private:
 // lent to each in turn (its arrays keep their room); a search started while another runs gets a set
 // of its own.
 struct Workspace {
-    std::vector<GridPoint> points;
+    std::vector<GridPoint> points;  // in the order they were opened
     std::vector<int> closedOrder;
+    std::vector<std::shared_ptr<PathStep>> steps;  // while the lists are built
     PointIndex index;
     OpenPoints open;
 };
@@ -225,15 +217,18 @@ public:
     // first), `searched` the expanded ones (expanded last first) and, when the search ended on a
     // point, `path` the route from the start to it. Each point is one step, the same in every list.
     void publish(std::optional<int> last) const {
-        const std::vector<int> open = work_.open.inListOrder();
-        std::vector<std::shared_ptr<PathStep>> steps(work_.points.size());
+        std::vector<std::shared_ptr<PathStep>>& steps = work_.steps;
+        steps.assign(work_.points.size(), nullptr);
         // A point's parent is expanded before the point itself is expanded or left open.
-        for (const int i : work_.closedOrder) makeStep(i, steps);
-        for (const int i : open) makeStep(i, steps);
+        for (const int i : work_.closedOrder) makeStep(i);
+        for (int i = 0; i < static_cast<int>(work_.points.size()); ++i)
+            if (!point(i).closed) makeStep(i);
         for (const int i : work_.closedOrder) searcher_.searched->push(steps[index(i)]);
-        for (auto i = open.rbegin(); i != open.rend(); ++i) searcher_.toSearch->push(steps[index(*i)]);
-        if (!last) return;
-        for (int i = *last; i >= 0; i = point(i).parent) searcher_.path->push(steps[index(i)]);
+        for (int i = 0; i < static_cast<int>(work_.points.size()); ++i)
+            if (!point(i).closed) searcher_.toSearch->push(steps[index(i)]);
+        if (last)
+            for (int i = *last; i >= 0; i = point(i).parent) searcher_.path->push(steps[index(i)]);
+        steps.clear();
     }
 
 private:
@@ -288,11 +283,11 @@ private:
     }
 
     // The step of point i, linked to the step of its parent, made before it.
-    void makeStep(int i, std::vector<std::shared_ptr<PathStep>>& steps) const {
+    void makeStep(int i) const {
         const GridPoint& p = point(i);
-        auto step = std::make_shared<PathStep>(p.x, p.y, p.parent < 0 ? nullptr : steps[index(p.parent)]);
+        auto step = std::make_shared<PathStep>(p.x, p.y, p.parent < 0 ? nullptr : work_.steps[index(p.parent)]);
         step->cost = p.cost;
-        steps[index(i)] = std::move(step);
+        work_.steps[index(i)] = std::move(step);
     }
 
     Person& searcher_;
