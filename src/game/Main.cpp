@@ -14,6 +14,7 @@
 #include "game/objects/Temple.h"
 #include "game/objects/Tree.h"
 #include "platform/ClassTable.h"
+#include "platform/Keyboard.h"
 #include "platform/Lib.h"
 #include "platform/Random.h"
 #include "platform/Stage.h"
@@ -22,6 +23,7 @@
 
 namespace tallowmarsh {
 
+using platform::Keyboard;
 using platform::physics::AABB;
 using platform::physics::Vec2;
 
@@ -43,39 +45,23 @@ std::shared_ptr<platform::physics::Body> Main::walls_;
 
 namespace {
 
-// Key codes as the stage delivers them.
-enum Key : int {
-    KEY_CONTROL = 17,
-    KEY_SPACE = 32,
-    KEY_LEFT = 37,
-    KEY_UP = 38,
-    KEY_RIGHT = 39,
-    KEY_DOWN = 40,
-    KEY_A = 65,
-    KEY_D = 68,
-    KEY_K = 75,
-    KEY_R = 82,
-    KEY_S = 83,
-    KEY_W = 87,
-};
-
 constexpr double kStepSeconds = 0.016666666666666666;
 constexpr int kDeathFreezeTicks = 30;
 
 // The walking keys, pressed or released: W or Up, S or Down, A or Left, D or Right. Null for any other key.
 bool* walkingFlag(Player& p, int keyCode) {
     switch (keyCode) {
-        case KEY_W:
-        case KEY_UP:
+        case Keyboard::W:
+        case Keyboard::UP:
             return &p.up;
-        case KEY_S:
-        case KEY_DOWN:
+        case Keyboard::S:
+        case Keyboard::DOWN:
             return &p.down;
-        case KEY_A:
-        case KEY_LEFT:
+        case Keyboard::A:
+        case Keyboard::LEFT:
             return &p.left;
-        case KEY_D:
-        case KEY_RIGHT:
+        case Keyboard::D:
+        case Keyboard::RIGHT:
             return &p.right;
         default:
             return nullptr;
@@ -277,14 +263,14 @@ void Main::keyDown(platform::Event* event) {
         return;
     }
     switch (key) {
-        case KEY_SPACE:
-        case KEY_CONTROL:
+        case Keyboard::SPACE:
+        case Keyboard::CONTROL:
             p.startConvert();
             break;
-        case KEY_R:
+        case Keyboard::R:
             reset();
             break;
-        case KEY_K:
+        case Keyboard::K:
             p.kill(nullptr);
             break;
         default:
@@ -297,7 +283,7 @@ void Main::keyUp(platform::Event* event) {
     const int key = getKeyCode(event);
     if (bool* const walking = walkingFlag(p, key))
         *walking = false;
-    else if (key == KEY_SPACE || key == KEY_CONTROL)
+    else if (key == Keyboard::SPACE || key == Keyboard::CONTROL)
         p.endConvert(nullptr);
 }
 
