@@ -3,6 +3,7 @@
 // objects build theirs.
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "platform/physics/Body.h"
@@ -34,62 +35,62 @@ struct PersonGroups {
     }();
 };
 
-// In the order a person builds its body: shape, position, type, join, then turning, tags and group.
+// Made from one definition each, as the game's world objects make theirs.
 inline std::shared_ptr<Body> person(Space& space, const Vec2& at, const PersonGroups& groups, double size = 1) {
-    auto body = std::make_shared<Body>();
-    body->addShape(std::make_shared<Polygon>(Polygon::rect(0, 0, 7 * size, 11 * size)));
-    body->setPosition(at);
-    body->setType(BodyType::DYNAMIC);
-    body->setSpace(&space);
-    body->setAllowRotation(false);
-    body->userData.blocks = true;
-    body->setGroup(groups.group);
-    return body;
+    BodyDef def;
+    def.type = BodyType::DYNAMIC;
+    def.position = at;
+    def.shapes = {std::make_shared<Polygon>(Polygon::rect(0, 0, 7 * size, 11 * size))};
+    def.group = groups.group;
+    def.allowRotation = false;
+    def.blocks = true;
+    def.space = &space;
+    return std::make_shared<Body>(def);
 }
 
 inline std::shared_ptr<Body> arrow(Space& space, const Vec2& at, const Vec2& velocity, const PersonGroups& shooter) {
-    auto body = std::make_shared<Body>();
-    body->setType(BodyType::DYNAMIC);
-    body->addShape(std::make_shared<Polygon>(Polygon::box(8, 3)));
-    body->setPosition(at);
-    body->setVelocity(velocity);
-    body->setGroup(shooter.projectileGroup);
-    body->setRotation(velocity.angle());
-    body->setBullet(true);
-    body->userData.blocks = false;
-    body->setSpace(&space);
-    return body;
+    BodyDef def;
+    def.type = BodyType::DYNAMIC;
+    def.position = at;
+    def.velocity = velocity;
+    def.rotation = velocity.angle();
+    def.shapes = {std::make_shared<Polygon>(Polygon::box(8, 3))};
+    def.group = shooter.projectileGroup;
+    def.bullet = true;
+    def.blocks = false;
+    def.space = &space;
+    return std::make_shared<Body>(def);
 }
 
-inline std::shared_ptr<Body> staticRect(Space& space, double x, double y, double w, double h, const Material& m) {
-    auto body = std::make_shared<Body>();
-    body->setType(BodyType::STATIC);
-    body->addShape(std::make_shared<Polygon>(Polygon::rect(0, 0, w, h)));
-    body->setShapeMaterials(m);
-    body->setPosition(Vec2(x, y));
-    body->setSpace(&space);
-    return body;
+inline std::shared_ptr<Body> staticRect(Space& space, double x, double y, double w, double h, const Material& m,
+                                        std::optional<bool> blocks = std::nullopt) {
+    BodyDef def;
+    def.type = BodyType::STATIC;
+    def.position = Vec2(x, y);
+    def.shapes = {std::make_shared<Polygon>(Polygon::rect(0, 0, w, h))};
+    def.material = m;
+    def.blocks = blocks;
+    def.space = &space;
+    return std::make_shared<Body>(def);
 }
 
 inline const Material kTreeMaterial(0, 0, 0, 1, 0.001);
 inline const Material kWallMaterial(0.5);
 
 inline std::shared_ptr<Body> tree(Space& space, const Vec2& at) {
-    auto body = staticRect(space, at.x, at.y, 12, 20, kTreeMaterial);
-    body->userData.blocks = true;
-    return body;
+    return staticRect(space, at.x, at.y, 12, 20, kTreeMaterial, true);
 }
 
 // One static body holding four thick rectangles just outside an 800x600 stage.
 inline std::shared_ptr<Body> walls(Space& space, double width = 800, double height = 600) {
-    auto body = std::make_shared<Body>();
-    body->setType(BodyType::STATIC);
+    BodyDef def;
+    def.type = BodyType::STATIC;
     const double t = 50;
     for (const auto& r : {Polygon::rect(-t, -t, width + 2 * t, t), Polygon::rect(-t, height, width + 2 * t, t),
                           Polygon::rect(-t, 0, t, height), Polygon::rect(width, 0, t, height)})
-        body->addShape(std::make_shared<Polygon>(r, kWallMaterial));
-    body->setSpace(&space);
-    return body;
+        def.shapes.push_back(std::make_shared<Polygon>(r, kWallMaterial));
+    def.space = &space;
+    return std::make_shared<Body>(def);
 }
 
 inline bool contains(const BodyList& list, const std::shared_ptr<Body>& body) {

@@ -71,7 +71,7 @@ protected:
         const auto c = player->body->worldCOM();
         std::vector<NPC*> out;
         for (const auto& b : Main::space->bodiesInAABB({c.x - 50, c.y - 50, 100, 100}))
-            if (b->userData.npc) out.push_back(b->userData.npc);
+            if (NPC* const npc = tags::npc(*b)) out.push_back(npc);
         return out;
     }
 

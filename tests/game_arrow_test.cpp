@@ -50,8 +50,8 @@ TEST_F(ArrowTest, ANewArrowIsInTheWorldListDisplayAndSpaceWithItsBodyAndDrawing)
     EXPECT_EQ(arrow->body->type(), platform::physics::BodyType::DYNAMIC);
     EXPECT_TRUE(arrow->body->isBullet());
     EXPECT_EQ(arrow->body->group(), owner->projectileGroup);
-    EXPECT_EQ(arrow->body->userData.blocks, std::optional<bool>(false));
-    EXPECT_EQ(arrow->body->userData.person, nullptr);
+    EXPECT_EQ(arrow->body->blocks(), std::optional<bool>(false));
+    EXPECT_EQ(tags::person(*arrow->body), nullptr);
     ASSERT_EQ(arrow->body->shapes().size(), 1u);
     const auto b = boundsOf(*arrow->body->shapes()[0]);
     EXPECT_DOUBLE_EQ(b.left, -4);

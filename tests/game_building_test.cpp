@@ -54,8 +54,8 @@ TEST_F(BuildingTest, AGoodHouseRisesLogByLogAndTakesTenLogsAfterItsFoundation) {
         if (log > 0) house->construct(builder.get());
         EXPECT_DOUBLE_EQ(house->complete, cases[log].complete);
         EXPECT_DOUBLE_EQ(builtHeight(*house), cases[log].built);
-        EXPECT_EQ(house->body->userData.building, house.get());
-        EXPECT_EQ(house->body->userData.blocks, std::optional<bool>(true));
+        EXPECT_EQ(tags::building(*house->body), house.get());
+        EXPECT_EQ(house->body->blocks(), std::optional<bool>(true));
         EXPECT_EQ(house->body->type(), platform::physics::BodyType::STATIC);
         EXPECT_DOUBLE_EQ(house->body->position().x, 200.4);
     }

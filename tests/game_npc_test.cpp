@@ -32,8 +32,8 @@ TEST_F(NpcTest, ConstructionTakesThreeDrawsTheLastTwoForItsTimers) {
     EXPECT_EQ(npc->age, 100);
     EXPECT_DOUBLE_EQ(npc->speed, 130);
     EXPECT_EQ(npc->texture, Assets::getBitmapData("img/npc.png"));
-    EXPECT_EQ(npc->body->userData.npc, npc.get());
-    EXPECT_EQ(npc->body->userData.person, npc.get());
+    EXPECT_EQ(tags::npc(*npc->body), npc.get());
+    EXPECT_EQ(tags::person(*npc->body), npc.get());
     EXPECT_EQ(npc->parent(), root.get());
     EXPECT_TRUE(Main::npcs->isEmpty());  // the callers put it into the list
 }

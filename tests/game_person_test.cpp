@@ -31,9 +31,9 @@ TEST_F(PersonTest, ConstructionPlacesBodyAndSpriteAtTheExactCornerUntilTheFirstU
     EXPECT_DOUBLE_EQ(b.height(), 11);
     EXPECT_DOUBLE_EQ(player->x, 100.6);
     EXPECT_DOUBLE_EQ(player->y, 50.2);
-    EXPECT_EQ(player->body->userData.person, player.get());
-    EXPECT_EQ(player->body->userData.blocks, std::optional<bool>(true));
-    EXPECT_EQ(player->body->userData.npc, nullptr);
+    EXPECT_EQ(tags::person(*player->body), player.get());
+    EXPECT_EQ(player->body->blocks(), std::optional<bool>(true));
+    EXPECT_EQ(tags::npc(*player->body), nullptr);
     EXPECT_FALSE(player->body->allowRotation());
     EXPECT_EQ(player->body->type(), platform::physics::BodyType::DYNAMIC);
     EXPECT_EQ(player->body->space(), Main::space.get());

@@ -231,8 +231,10 @@ TEST_F(PlayerTest, TouchingATreeAndABuildingInOneUpdateDeliversWhenTheTreeIsList
     auto player = addPlayer(Vec2(199.8, 208));
     step();
     const auto touched = player->body->interactingBodies();
-    const int treeAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == tree.get(); });
-    const int houseAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.building == house.get(); });
+    const int treeAt =
+        testsupport::listedAt(touched, [&](const platform::physics::Body& b) { return tags::tree(b) == tree.get(); });
+    const int houseAt = testsupport::listedAt(
+        touched, [&](const platform::physics::Body& b) { return tags::building(b) == house.get(); });
     ASSERT_GE(treeAt, 0);
     ASSERT_GE(houseAt, 0);
     ASSERT_LT(treeAt, houseAt) << "the layout relies on the engine listing the tree first";
@@ -248,8 +250,10 @@ TEST_F(PlayerTest, TouchingTwoTreesAtOnceTakesOneLogFromTheTreeListedFirst) {
     auto player = addPlayer(Vec2(199.8, 205));
     step();
     const auto touched = player->body->interactingBodies();
-    const int leftAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == leftTree.get(); });
-    const int rightAt = testsupport::listedAt(touched, [&](const auto& tags) { return tags.tree == rightTree.get(); });
+    const int leftAt = testsupport::listedAt(
+        touched, [&](const platform::physics::Body& b) { return tags::tree(b) == leftTree.get(); });
+    const int rightAt = testsupport::listedAt(
+        touched, [&](const platform::physics::Body& b) { return tags::tree(b) == rightTree.get(); });
     ASSERT_GE(leftAt, 0);
     ASSERT_GE(rightAt, 0);
     player->update();

@@ -41,8 +41,8 @@ TEST_F(TreeTest, TheSpriteIsRoundedWhileTheBodyKeepsTheExactCorner) {
     EXPECT_DOUBLE_EQ(tree->body->position().y, 40.4);
     EXPECT_EQ(tree->parent(), root.get());
     EXPECT_EQ(tree->body->type(), platform::physics::BodyType::STATIC);
-    EXPECT_EQ(tree->body->userData.tree, tree.get());
-    EXPECT_EQ(tree->body->userData.blocks, std::optional<bool>(true));
+    EXPECT_EQ(tags::tree(*tree->body), tree.get());
+    EXPECT_EQ(tree->body->blocks(), std::optional<bool>(true));
     const auto& material = tree->body->shapes().at(0)->material;
     EXPECT_DOUBLE_EQ(material.elasticity, 0);
     EXPECT_DOUBLE_EQ(material.dynamicFriction, 0);
@@ -91,7 +91,7 @@ TEST_F(TreeTest, ATreeGivesFiveLogsLosingItsCrownFirst) {
         EXPECT_FALSE(fills[0].repeat);
         EXPECT_FALSE(fills[0].matrix.has_value());
         EXPECT_EQ(tree->body->space(), Main::space.get());
-        EXPECT_EQ(tree->body->userData.tree, tree.get());
+        EXPECT_EQ(tags::tree(*tree->body), tree.get());
     }
 
     // The fifth log takes the tree out of the world at once.

@@ -677,7 +677,7 @@ TEST_F(ContactTest, TreeThenHouseDeliversInOneUpdate) {
     touch(npc);
     const auto touched = npc->body->interactingBodies();
     ASSERT_EQ(touched.size(), 2u);
-    const bool treeFirst = touched[0]->userData.tree != nullptr;
+    const bool treeFirst = tags::tree(*touched[0]) != nullptr;
     const int before = random.draws;
     npc->update();
     EXPECT_EQ(random.draws - before, 4);

@@ -1,5 +1,5 @@
 // A body's own description: mass, centre of mass, impulses, exact read-back of what the game wrote,
-// turning, tags and the checks on what it is given.
+// turning, the owner slot, bodies made from a definition and the checks on what it is given.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -267,30 +267,146 @@ TEST(PhysicsBody, TypeChangeInTheSpaceTakesEffect) {
     EXPECT_NEAR(body->position().x, 2, 0.01);
 }
 
-TEST(PhysicsBody, TagsReadBackAndAbsentEntriesReadAsAbsent) {
-    Body body;
-    EXPECT_EQ(body.userData.person, nullptr);
-    EXPECT_EQ(body.userData.npc, nullptr);
-    EXPECT_EQ(body.userData.tree, nullptr);
-    EXPECT_EQ(body.userData.building, nullptr);
-    EXPECT_FALSE(body.userData.blocks.has_value());
+TEST(PhysicsBody, TheOwnerAndTheBlockingValueComeBackAsGivenAndAbsentWhenNotGiven) {
+    const Body bare;
+    EXPECT_EQ(bare.owner(), nullptr);
+    EXPECT_FALSE(bare.blocks().has_value());
+
     // The owners are opaque here: distinct addresses stand in for them and are never followed.
     int ownerA = 0;
     int ownerB = 0;
-    body.userData.person = reinterpret_cast<tallowmarsh::Person*>(&ownerA);
-    body.userData.npc = reinterpret_cast<tallowmarsh::NPC*>(&ownerA);
-    body.userData.blocks = true;
-    Body other;
-    other.userData.tree = reinterpret_cast<tallowmarsh::Tree*>(&ownerB);
-    other.userData.blocks = false;
-    EXPECT_EQ(reinterpret_cast<int*>(body.userData.person), &ownerA);
-    EXPECT_EQ(reinterpret_cast<int*>(body.userData.npc), &ownerA);
-    EXPECT_EQ(body.userData.tree, nullptr);
-    EXPECT_EQ(body.userData.blocks, true);
-    EXPECT_EQ(reinterpret_cast<int*>(other.userData.tree), &ownerB);
-    EXPECT_EQ(other.userData.person, nullptr);
-    ASSERT_TRUE(other.userData.blocks.has_value());
-    EXPECT_FALSE(*other.userData.blocks);
+    Space space;
+    BodyDef def;
+    def.shapes = {std::make_shared<Polygon>(Polygon::rect(0, 0, 7, 11))};
+    def.owner = &ownerA;
+    def.blocks = true;
+    def.space = &space;
+    const auto shared = std::make_shared<Body>(def);  // queries list only bodies owned so
+    Body& body = *shared;
+    BodyDef otherDef;
+    otherDef.owner = &ownerB;
+    otherDef.blocks = false;
+    const Body other(otherDef);
+    EXPECT_EQ(body.owner(), &ownerA);
+    EXPECT_EQ(body.blocks(), std::optional<bool>(true));
+    EXPECT_EQ(other.owner(), &ownerB);
+    EXPECT_EQ(other.blocks(), std::optional<bool>(false));
+
+    // Steps, queries and leaving the space leave the owner alone.
+    body.applyImpulse(Vec2(10, 0));
+    steps(space, 3);
+    const BodyList found = space.bodiesInAABB(AABB{-5, -5, 30, 30});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->owner(), &ownerA);
+    body.setSpace(nullptr);
+    EXPECT_EQ(body.owner(), &ownerA);
+    EXPECT_EQ(ownerA, 0);
+
+    body.clearOwner();
+    EXPECT_EQ(body.owner(), nullptr);
+    EXPECT_EQ(body.blocks(), std::optional<bool>(true));
+}
+
+// A body made from a definition is the body that setter calls make, down to the bits of every step
+// it takes: persons, arrows and trees built both ways in twin spaces move identically.
+TEST(PhysicsBody, ADefinitionMakesTheBodyThatSetterCallsMake) {
+    const PersonGroups groups;
+    const PersonGroups shooter;
+    const auto bySetters = [&](Space& space) {
+        std::vector<std::shared_ptr<Body>> bodies;
+        for (const Vec2& at : {Vec2(100, 100), Vec2(104, 105)}) {
+            auto p = std::make_shared<Body>();  // a person, in the order it once built its body
+            p->addShape(std::make_shared<Polygon>(Polygon::rect(0, 0, 7, 11)));
+            p->setPosition(at);
+            p->setType(BodyType::DYNAMIC);
+            p->setSpace(&space);
+            p->setAllowRotation(false);
+            p->setGroup(groups.group);
+            bodies.push_back(p);
+        }
+        auto a = std::make_shared<Body>();
+        a->setType(BodyType::DYNAMIC);
+        a->addShape(std::make_shared<Polygon>(Polygon::box(8, 3)));
+        a->setPosition(Vec2(60, 110));
+        a->setVelocity(Vec2(900, -40));
+        a->setGroup(shooter.projectileGroup);
+        a->setRotation(Vec2(900, -40).angle());
+        a->setBullet(true);
+        a->setSpace(&space);
+        bodies.push_back(a);
+        auto t = std::make_shared<Body>();
+        t->setType(BodyType::STATIC);
+        t->addShape(std::make_shared<Polygon>(Polygon::rect(0, 4, 12, 16)));
+        t->setShapeMaterials(kTreeMaterial);
+        t->setPosition(Vec2(120, 95));
+        t->setSpace(&space);
+        bodies.push_back(t);
+        return bodies;
+    };
+    const auto byDefinitions = [&](Space& space) {
+        std::vector<std::shared_ptr<Body>> bodies;
+        for (const Vec2& at : {Vec2(100, 100), Vec2(104, 105)}) bodies.push_back(person(space, at, groups));
+        bodies.push_back(arrow(space, Vec2(60, 110), Vec2(900, -40), shooter));
+        BodyDef tree;  // its rectangle lies where the setters' one does
+        tree.type = BodyType::STATIC;
+        tree.position = Vec2(120, 95);
+        tree.shapes = {std::make_shared<Polygon>(Polygon::rect(0, 4, 12, 16))};
+        tree.material = kTreeMaterial;
+        tree.space = &space;
+        bodies.push_back(std::make_shared<Body>(tree));
+        return bodies;
+    };
+    Space one;
+    Space two;
+    const auto a = bySetters(one);
+    const auto b = byDefinitions(two);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i]->type(), b[i]->type());
+        EXPECT_EQ(a[i]->allowRotation(), b[i]->allowRotation());
+        EXPECT_EQ(a[i]->isBullet(), b[i]->isBullet());
+        EXPECT_EQ(a[i]->group(), b[i]->group());
+        EXPECT_EQ(a[i]->space(), &one);
+        EXPECT_EQ(b[i]->space(), &two);
+        EXPECT_EQ(a[i]->mass(), b[i]->mass());
+        EXPECT_DOUBLE_EQ(a[i]->shapes().at(0)->material.dynamicFriction,
+                         b[i]->shapes().at(0)->material.dynamicFriction);
+    }
+    for (int frame = 0; frame < 120; ++frame) {
+        a[0]->applyImpulse(Vec2(3, 1));
+        b[0]->applyImpulse(Vec2(3, 1));
+        stepOnce(one);
+        stepOnce(two);
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i]->position(), b[i]->position()) << "body " << i << ", frame " << frame;
+            ASSERT_EQ(a[i]->velocity(), b[i]->velocity()) << "body " << i << ", frame " << frame;
+            ASSERT_EQ(a[i]->rotation(), b[i]->rotation()) << "body " << i << ", frame " << frame;
+            ASSERT_EQ(a[i]->interactingBodies().size(), b[i]->interactingBodies().size()) << "body " << i;
+        }
+    }
+}
+
+TEST(PhysicsBody, ADefinitionIsCheckedAsTheSettersCheck) {
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        BodyDef def;
+    };
+    std::vector<Case> cases(5);
+    cases[0] = {"position", {}};
+    cases[0].def.position = Vec2(nan, 0);
+    cases[1] = {"velocity", {}};
+    cases[1].def.velocity = Vec2(0, INFINITY);
+    cases[2] = {"rotation", {}};
+    cases[2].def.rotation = nan;
+    cases[3] = {"null shape", {}};
+    cases[3].def.shapes = {nullptr};
+    cases[4] = {"flat shape", {}};
+    cases[4].def.shapes = {std::make_shared<Polygon>(std::vector<Vec2>{Vec2(0, 0), Vec2(1, 1), Vec2(2, 2)})};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Body{c.def}, std::invalid_argument);
+    }
 }
 
 TEST(PhysicsBody, RejectsValuesTheEngineCannotTake) {

@@ -199,9 +199,8 @@ TEST(PhysicsBoxQuery, FindsEveryKindOfBodyOnce) {
     // The walls carry no tags at all.
     const BodyList wallsOnly = space.bodiesInAABB(AABB{-10, 300, 5, 5});
     ASSERT_EQ(wallsOnly.size(), 1u);
-    EXPECT_EQ(wallsOnly.front()->userData.person, nullptr);
-    EXPECT_EQ(wallsOnly.front()->userData.tree, nullptr);
-    EXPECT_FALSE(wallsOnly.front()->userData.blocks.has_value());
+    EXPECT_EQ(wallsOnly.front()->owner(), nullptr);
+    EXPECT_FALSE(wallsOnly.front()->blocks().has_value());
 }
 
 TEST(PhysicsBoxQuery, SeesJoinsMovesAndLeavesWithoutAStep) {

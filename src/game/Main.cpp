@@ -200,16 +200,18 @@ void Main::reset() {
 }
 
 void Main::addWalls(int width, int height) {
-    walls_ = std::make_shared<platform::physics::Body>();
     const double w = width;
     const double h = height;
-    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(-10, 0, 10, h)));
-    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(w, 0, 10, h)));
-    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, -10, w, 10)));
-    walls_->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, h, w, 10)));
-    walls_->setShapeMaterials(platform::physics::Material(0.5));
-    walls_->setType(platform::physics::BodyType::STATIC);
-    walls_->setSpace(space.get());
+    // No owner and no blocking value: every tag reads absent on the walls.
+    platform::physics::BodyDef def;
+    def.type = platform::physics::BodyType::STATIC;
+    for (const auto& r :
+         {platform::physics::Polygon::rect(-10, 0, 10, h), platform::physics::Polygon::rect(w, 0, 10, h),
+          platform::physics::Polygon::rect(0, -10, w, 10), platform::physics::Polygon::rect(0, h, w, 10)})
+        def.shapes.push_back(std::make_shared<platform::physics::Polygon>(r));
+    def.material = platform::physics::Material(0.5);
+    def.space = space.get();
+    walls_ = std::make_shared<platform::physics::Body>(def);
 }
 
 // The newest good house's corner. When no house could be placed the player still needs a start:

@@ -56,11 +56,11 @@ inline std::vector<platform::GraphicsCommand> commandsOf(const platform::Graphic
     return found;
 }
 
-// Where the first body whose tags satisfy `pred` stands in a query's result; -1 when none does.
+// Where the first body that satisfies `pred` stands in a query's result; -1 when none does.
 template <class Pred>
 int listedAt(const platform::physics::BodyList& bodies, Pred pred) {
     for (std::size_t i = 0; i < bodies.size(); ++i)
-        if (pred(bodies[i]->userData)) return static_cast<int>(i);
+        if (pred(*bodies[i])) return static_cast<int>(i);
     return -1;
 }
 

@@ -25,16 +25,18 @@ std::shared_ptr<Arrow> Arrow::create(platform::DisplayObjectContainer& parent, c
 Arrow::Arrow(const platform::physics::Vec2& position, const platform::physics::Vec2& velocity,
              std::shared_ptr<platform::physics::InteractionGroup> group, std::shared_ptr<Person> shooter)
     : Projectile(std::move(shooter)) {
-    body = std::make_shared<platform::physics::Body>();
-    body->setType(platform::physics::BodyType::DYNAMIC);
-    body->userData.blocks = false;
-    body->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::box(w, h)));
-    body->setPosition(position);
-    body->setVelocity(velocity);
-    body->setGroup(std::move(group));
-    body->setRotation(velocity.angle());
-    body->setBullet(true);
-    body->setSpace(Main::space.get());
+    // No owner: nothing that meets an arrow's body needs the arrow.
+    platform::physics::BodyDef def;
+    def.type = platform::physics::BodyType::DYNAMIC;
+    def.position = position;
+    def.velocity = velocity;
+    def.rotation = velocity.angle();
+    def.shapes = {std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::box(w, h))};
+    def.group = std::move(group);
+    def.bullet = true;
+    def.blocks = false;
+    def.space = Main::space.get();
+    body = std::make_shared<platform::physics::Body>(def);
 
     // The picture's corner sits on the rectangle's corner, around the arrow's centre.
     platform::Matrix matrix;
@@ -57,8 +59,9 @@ void Arrow::update() {
     --ttl;
     if (ttl < 1) destroy();
     for (const auto& touched : body->interactingBodies()) {
-        if (touched->userData.person == nullptr) continue;
-        touched->userData.person->kill(this);
+        Person* const person = tags::person(*touched);
+        if (person == nullptr) continue;
+        person->kill(this);
         destroy();
     }
 }

@@ -24,8 +24,7 @@ void Building::construct(Person* /*builder*/) {
     // A site always shows a few rows of foundation and rises from its bottom edge.
     int built = static_cast<int>((h - 4) * complete + 4);
     if (built > h) built = h;
-    shape = rebuildFixedBody(pos, 0, h - built, w, built, platform::physics::BodyTags{.building = this, .blocks = true},
-                             texture);
+    shape = rebuildFixedBody(pos, 0, h - built, w, built, texture);
     if (complete >= 1) onComplete();
 }
 

@@ -1,29 +1,64 @@
 #include "game/objects/Entity.h"
 
 #include "game/Main.h"
+#include "game/objects/Building.h"
+#include "game/objects/NPC.h"
+#include "game/objects/Person.h"
+#include "game/objects/Tree.h"
 #include "platform/ClassTable.h"
 #include "platform/physics/Material.h"
 
 namespace tallowmarsh {
 
+Entity::~Entity() {
+    if (body) body->clearOwner();
+}
+
+void Entity::releaseBody() {
+    if (!body) return;
+    body->setSpace(nullptr);
+    body->clearOwner();
+}
+
 std::shared_ptr<platform::physics::Polygon> Entity::rebuildFixedBody(
     const platform::physics::Vec2& origin, double left, double top, double width, double height,
-    const platform::physics::BodyTags& tags, const std::shared_ptr<platform::BitmapData>& picture) {
-    if (body) body->setSpace(nullptr);
-    body = std::make_shared<platform::physics::Body>();
-    body->setType(platform::physics::BodyType::STATIC);
+    const std::shared_ptr<platform::BitmapData>& picture) {
+    releaseBody();
     auto rect =
         std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(left, top, width, height));
-    body->addShape(rect);
-    body->setShapeMaterials(platform::physics::Material(0, 0, 0, 1, 0.001));
-    body->setPosition(origin);
-    body->userData = tags;
-    body->setSpace(Main::space.get());
+    platform::physics::BodyDef def;
+    def.type = platform::physics::BodyType::STATIC;
+    def.position = origin;
+    def.shapes = {rect};
+    def.material = platform::physics::Material(0, 0, 0, 1, 0.001);
+    def.owner = asBodyOwner();
+    def.blocks = true;
+    def.space = Main::space.get();
+    body = std::make_shared<platform::physics::Body>(def);
     graphics().clear();
     graphics().beginBitmapFill(picture, nullptr, false);
     graphics().drawRect(left, top, width, height);
     return rect;
 }
+
+namespace tags {
+
+// A body's owner is always an entity (see Entity::asBodyOwner); the entry is there when the owner is
+// of the kind asked for.
+Person* person(const platform::physics::Body& body) {
+    return dynamic_cast<Person*>(Entity::owning(body));
+}
+NPC* npc(const platform::physics::Body& body) {
+    return dynamic_cast<NPC*>(Entity::owning(body));
+}
+Tree* tree(const platform::physics::Body& body) {
+    return dynamic_cast<Tree*>(Entity::owning(body));
+}
+Building* building(const platform::physics::Body& body) {
+    return dynamic_cast<Building*>(Entity::owning(body));
+}
+
+}  // namespace tags
 
 platform::ClassInfo entityNames() {
     return platform::ClassTable<Entity>("org.zumel.tallowmarsh.Entity")

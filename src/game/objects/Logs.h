@@ -31,8 +31,9 @@ void deliverLog(Bearer& bearer, Building& building) {
 template <class Bearer>
 void harvestAndBuild(Bearer& bearer, const platform::physics::Body& touched, Delivery delivery) {
     // Held: the tree's last log takes it out of the world.
-    if (!bearer.hasLog && touched.userData.tree != nullptr) takeLog(bearer, *touched.userData.tree->self<Tree>());
-    Building* const building = touched.userData.building;
+    Tree* const tree = tags::tree(touched);
+    if (!bearer.hasLog && tree != nullptr) takeLog(bearer, *tree->self<Tree>());
+    Building* const building = tags::building(touched);
     if (!bearer.hasLog || building == nullptr) return;
     if (delivery == Delivery::anyBuilding || building->complete < 1) deliverLog(bearer, *building->self<Building>());
 }

@@ -25,7 +25,6 @@ std::shared_ptr<NPC> NPC::create(platform::DisplayObjectContainer& container, co
 NPC::NPC(const platform::physics::Vec2& pos) : Person(pos, Assets::getBitmapData("img/npc.png")) {
     pathTimer = firstTimer();
     shootTimer = firstTimer();
-    body->userData.npc = this;
     speed = calmSpeed;
 }
 
@@ -50,7 +49,7 @@ void NPC::getLog() {
     // The box is centred on the sprite's corner, not on the body's centre.
     checkAABB = platform::physics::AABB{x - shotReach, y - shotReach, 2 * shotReach, 2 * shotReach};
     for (const auto& found : Main::space->bodiesInAABB(checkAABB)) {
-        NPC* const other = found->userData.npc;
+        NPC* const other = tags::npc(*found);
         if (other == nullptr) continue;
         if (other->alive && other != this && !other->converted) {
             fireAt(other->body->worldCOM());
@@ -108,7 +107,7 @@ void NPC::kill(Projectile* projectile) {
     if (projectile == nullptr || !projectile->owner || !projectile->owner->converted) return;
     checkAABB = platform::physics::AABB{x - outrageReach, y - outrageReach, 2 * outrageReach, 2 * outrageReach};
     for (const auto& found : Main::space->bodiesInAABB(checkAABB)) {
-        NPC* const onlooker = found->userData.npc;
+        NPC* const onlooker = tags::npc(*found);
         if (onlooker != nullptr && onlooker->alive) onlooker->rage();
     }
 }

@@ -23,19 +23,20 @@ Person::Person(const platform::physics::Vec2& pos) : Person(pos, nullptr) {}
 Person::Person(const platform::physics::Vec2& pos, std::shared_ptr<platform::BitmapData> look)
     : texture(std::move(look)) {
     age = 100;
-    body = std::make_shared<platform::physics::Body>();
-    shape = std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, 0, w, h));
-    body->addShape(shape);
-    body->setPosition(pos);
-    body->setType(platform::physics::BodyType::DYNAMIC);
-    body->setSpace(Main::space.get());
-    body->setAllowRotation(false);
-    body->userData.person = this;
-    body->userData.blocks = true;
     group = std::make_shared<platform::physics::InteractionGroup>(true);
     projectileGroup = std::make_shared<platform::physics::InteractionGroup>(false);
     projectileGroup->group = group;
-    body->setGroup(group);
+    shape = std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, 0, w, h));
+    platform::physics::BodyDef def;
+    def.type = platform::physics::BodyType::DYNAMIC;
+    def.position = pos;
+    def.shapes = {shape};
+    def.group = group;
+    def.allowRotation = false;
+    def.owner = asBodyOwner();
+    def.blocks = true;
+    def.space = Main::space.get();
+    body = std::make_shared<platform::physics::Body>(def);
     x = pos.x;
     y = pos.y;
     redraw();

@@ -184,7 +184,7 @@ const platform::physics::Space::Surroundings& surroundingsNow() {
 std::function<bool(const platform::physics::Body&)> blocksSearch(const platform::physics::Body* self,
                                                                  const platform::physics::Body* goal) {
     return [self, goal](const platform::physics::Body& other) {
-        return &other != self && &other != goal && other.userData.blocks.value_or(false);
+        return &other != self && &other != goal && other.blocks().value_or(false);
     };
 }
 

@@ -56,7 +56,7 @@ void Player::endConvert(platform::Event* /*event*/) {
     bool convertedOne = false;
     for (const auto& other : Main::space->bodiesInAABB(checkAABB)) {
         if (other->worldCOM().sub(corner).length() > conversionRadius) continue;
-        if (NPC* npc = other->userData.npc) {
+        if (NPC* npc = tags::npc(*other)) {
             if (npc->angry || npc->converted || !npc->alive) continue;
             if (convertedOne) {
                 npc->rage();

@@ -41,8 +41,7 @@ bool Tree::harvest() {
         return true;
     }
     // The tree keeps its foot at the bottom of its box and loses its crown first.
-    rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining,
-                     platform::physics::BodyTags{.tree = this, .blocks = true}, texture);
+    rebuildFixedBody(pos, 0, h - h * remaining, w, h * remaining, texture);
     return true;
 }
 

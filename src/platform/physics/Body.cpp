@@ -161,6 +161,28 @@ void Body::Impl::pull() {
 
 Body::Body() : impl_(std::make_unique<Impl>(*this)) {}
 
+Body::Body(const BodyDef& def) : impl_(std::make_unique<Impl>(*this)), owner_(def.owner), blocks_(def.blocks) {
+    requireFinite(def.position, "A position");
+    requireFinite(def.velocity, "A velocity");
+    checkRotation(def.rotation);
+    Impl& b = *impl_;
+    b.type = def.type;
+    for (const auto& shape : def.shapes) {
+        if (!shape) throw std::invalid_argument("A body cannot take a null shape");
+        requireUsable(*shape);
+        if (std::find(b.shapes.begin(), b.shapes.end(), shape) == b.shapes.end()) b.shapes.push_back(shape);
+    }
+    if (def.material)
+        for (const auto& shape : b.shapes) shape->material = *def.material;
+    b.position = def.position;
+    b.velocity = def.velocity;
+    b.rotation = def.rotation;
+    b.group = def.group;
+    b.allowRotation = def.allowRotation;
+    b.bullet = def.bullet;
+    if (def.space) setSpace(def.space);
+}
+
 Body::~Body() { impl_->leave(); }
 
 BodyType Body::type() const { return impl_->type; }

@@ -1,9 +1,10 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "platform/physics/BodyTags.h"
 #include "platform/physics/InteractionGroup.h"
+#include "platform/physics/Material.h"
 #include "platform/physics/Polygon.h"
 #include "platform/physics/Vec2.h"
 
@@ -14,12 +15,33 @@ class Body;
 enum class BodyType { STATIC, DYNAMIC };
 using BodyList = std::vector<std::shared_ptr<Body>>;
 
+// Everything a body is made with, read once when it is made: fill in what differs from the defaults
+// (a dynamic body at the origin, at rest, free to turn, no shapes, no group, no owner, in no space).
+struct BodyDef {
+    BodyType type = BodyType::DYNAMIC;
+    Vec2 position;
+    Vec2 velocity;
+    double rotation = 0;  // radians
+    std::vector<std::shared_ptr<Polygon>> shapes;
+    std::optional<Material> material;  // given to every shape, as setShapeMaterials does; unset keeps theirs
+    std::shared_ptr<InteractionGroup> group;
+    bool allowRotation = true;
+    bool bullet = false;
+    // Whatever the application hangs on the body to find its own object again from a query or a
+    // contact. The physics layer keeps it and never looks at it.
+    void* owner = nullptr;
+    // Whether the body stands in the way of a search for a free path; unset reads as absent.
+    std::optional<bool> blocks;
+    Space* space = nullptr;  // joined last, once the body is fully described
+};
+
 // A rigid body. It keeps its own description (type, shapes, position, velocity ...) whether or not
 // it is in a space; joining a space gives it a presence in that space's engine world, leaving takes
 // it away at once. A body whose space has been destroyed is simply out of any space.
 class Body : public std::enable_shared_from_this<Body> {
 public:
-    Body();  // dynamic, at the origin, no shapes, no group, no tags
+    Body();  // dynamic, at the origin, no shapes, no group, no owner
+    explicit Body(const BodyDef& def);
     ~Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
@@ -49,7 +71,10 @@ public:
     const std::shared_ptr<InteractionGroup>& group() const;
     void setGroup(std::shared_ptr<InteractionGroup> group);
 
-    BodyTags userData;
+    // The owner given in the definition, until the application takes it away.
+    void* owner() const { return owner_; }
+    void clearOwner() { owner_ = nullptr; }
+    const std::optional<bool>& blocks() const { return blocks_; }  // fixed when the body is made
 
     // Adds impulse / mass to the velocity at once (no turn).
     void applyImpulse(const Vec2& impulse);
@@ -67,6 +92,8 @@ public:
 
 private:
     std::unique_ptr<Impl> impl_;
+    void* owner_ = nullptr;
+    std::optional<bool> blocks_;
 };
 
 }  // namespace platform::physics
