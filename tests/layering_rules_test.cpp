@@ -61,4 +61,37 @@ TEST(LayerRules, EachIncludeIsJudgedByTheLayerOfItsFile) {
     }
 }
 
+struct NamingCase {
+    const char* file;
+    const char* line;
+    const char* rule;  // null: allowed
+};
+
+const NamingCase namingCases[] = {
+    {"platform/physics/Body.h", "namespace tallowmarsh {",
+     "the physics layer (src/platform/physics) must not name the game's namespace tallowmarsh"},
+    {"platform/physics/Body.h", "    tallowmarsh::Person* person = nullptr;",
+     "the physics layer (src/platform/physics) must not name the game's namespace tallowmarsh"},
+    {"platform/Stage.cpp", "void f(tallowmarsh::Main& main);",
+     "the platform (src/platform) must not name the game's namespace tallowmarsh"},
+    {"platform/sdl/Renderer.cpp", "using tallowmarsh::Main;",
+     "the SDL back end (src/platform/sdl) must not name the game's namespace tallowmarsh"},
+    {"platform/ClassTable.h", "//   the class name tallowmarsh::Tree", nullptr},
+    {"platform/physics/Body.h", "namespace platform::physics {", nullptr},
+    {"game/objects/Entity.h", "namespace tallowmarsh {", nullptr},
+    {"assets/Assets.h", "namespace tallowmarsh {", nullptr},
+};
+
+TEST(LayerRules, PlatformCodeNamesNothingOfTheGame) {
+    for (const auto& c : namingCases) {
+        const auto rule = layering::brokenNaming(c.file, c.line);
+        SCOPED_TRACE(std::string(c.file) + ": " + c.line);
+        if (c.rule == nullptr) {
+            EXPECT_EQ(rule, std::nullopt);
+        } else {
+            EXPECT_EQ(rule, std::optional<std::string>(c.rule));
+        }
+    }
+}
+
 }  // namespace

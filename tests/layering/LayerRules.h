@@ -91,4 +91,18 @@ inline std::optional<std::string> brokenRule(std::string_view file, std::string_
     return std::nullopt;
 }
 
+// The rule that a line of code in `file` breaks by naming the game: the platform and its layers
+// live in namespace platform (platform::physics, platform::sdl), the game and what serves it in
+// namespace tallowmarsh, so a platform line that names tallowmarsh (even to declare one of its
+// classes) reaches for the game. Comments are not code.
+inline std::optional<std::string> brokenNaming(std::string_view file, std::string_view line) {
+    const Layer from = layerOf(file);
+    if (from != Layer::physics && from != Layer::platform && from != Layer::sdl) return std::nullopt;
+    const std::string_view code = line.substr(0, line.find("//"));
+    if (code.find("tallowmarsh::") == std::string_view::npos &&
+        code.find("namespace tallowmarsh") == std::string_view::npos)
+        return std::nullopt;
+    return std::string(describe(from)) + " must not name the game's namespace tallowmarsh";
+}
+
 }  // namespace layering

@@ -1,5 +1,5 @@
 // Scans every source and header under the given src/ folder and fails, naming each file, line and
-// broken rule, when an include crosses the layers the wrong way.
+// broken rule, when an include crosses the layers the wrong way or platform code names the game.
 //   tm_check_layers SRC_DIR
 
 #include <algorithm>
@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         std::ifstream in(path);
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
+            if (const auto rule = layering::brokenNaming(file, line)) {
+                std::cout << "src/" << file << ":" << number << ": breaks the layering: " << *rule << "\n";
+                ++broken;
+            }
             std::smatch match;
             if (!std::regex_search(line, match, include)) continue;
             const bool angled = match[1] == "<";
@@ -48,7 +52,7 @@ int main(int argc, char** argv) {
         }
     }
     if (broken > 0) {
-        std::cout << "FAIL: " << broken << " include(s) cross the layers the wrong way\n";
+        std::cout << "FAIL: " << broken << " line(s) cross the layers the wrong way\n";
         return 1;
     }
     std::cout << files.size() << " files under src/ keep the layers\n";
