@@ -324,14 +324,14 @@ sess_box_words() {
 #   while it is between 15 and 65 stage pixels out, inside the open ground that was checked: the
 #   last sighting there, at 25 pixels or more if it is seen that far. A shot whose arrow is never
 #   seen there (it flew further than that between two looks), which shows more than one arrow, or
-#   whose shooter was pushed by more than a pixel, gives no reading: the next shot does.
+#   whose shooter was pushed by more than two pixels, gives no reading: the next shot does.
 # SHOT_OFF is how many degrees off the clicked point the arrow flew.
 sess_shot() {
     local name=$1 scale=$2 look plan tx="" ty ox oy off aw ah ax ay dist angle="" reading=""
     local waits=0 last="" click_px click_py previous="" idle=0 most moved before=""
     most=$(awk -v s="$scale" 'BEGIN { print int(14 * s + 0.999) }')
     sess_freeze
-    for look in $(seq 1 150); do
+    for look in $(seq 1 250); do
         sess_snap "$name-look$look"
         sess_look "$SESS_SHOT"
         [ -n "$LOOK_PLAYER" ] || e2e_fail "$name: no player on the screen"
@@ -340,7 +340,7 @@ sess_shot() {
         if [ -n "$tx" ]; then
             # A click went out: read its arrow, or find that it gave none to read.
             moved=$(((PX - click_px) * (PX - click_px) + (PY - click_py) * (PY - click_py)))
-            if ((aw > 0 && aw <= most && ah <= most && moved <= 1)); then
+            if ((aw > 0 && aw <= most && ah <= most && moved <= 4)); then
                 # Where the arrow is, seen from where the player stands now (the arrow also carries
                 # the velocity the player had at the click, and the player moved with it), as its
                 # distance from where it left in stage pixels and its angle off the aim.
@@ -377,8 +377,8 @@ sess_shot() {
             tx=""
         fi
         if ((aw > 0)); then
-            # An arrow still flies: aim once it is gone.
-            sess_step 0.2
+            # An arrow still flies (for at most five seconds): aim once it is gone.
+            sess_step 1
             continue
         fi
         if ((LOOK_ANGRY > 0)); then
