@@ -8,7 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <set>
+
+#include "platform/Runtime.h"
 
 namespace platform {
 
@@ -109,8 +110,7 @@ AssetFile::Contents AssetFile::read(const std::string& path, std::size_t maxByte
 }
 
 void AssetFile::reportOnce(const std::string& path, const std::string& line) {
-    static std::set<std::string> reported;
-    if (!reported.insert(path).second) return;
+    if (!runtime().files.reported.insert(path).second) return;
     std::cerr << line << std::endl;
 }
 

@@ -4,13 +4,14 @@
 #include <iostream>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
 
 std::string& base() {
-    static std::string dir;
-    return dir;
+    return runtime().files.baseDir;
 }
 
 }  // namespace

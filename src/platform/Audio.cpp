@@ -4,25 +4,17 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
 
-struct AudioState {
-    std::unique_ptr<AudioBackend> backend;
-    std::uint64_t generation = 1;
-    std::unordered_map<std::uint64_t, std::weak_ptr<SoundChannel>> channels;
-    // Channels that nobody kept and whose end never comes (a back end that does not report ends)
-    // would pile up; they are swept whenever the table has doubled since the last sweep.
-    std::size_t sweepAt = 64;
-};
-
-AudioState& state() {
-    static AudioState s;
-    return s;
+Runtime::Sound& state() {
+    return runtime().sound;
 }
 
-void sweepExpired(AudioState& s) {
+void sweepExpired(Runtime::Sound& s) {
     std::erase_if(s.channels, [](const auto& entry) { return entry.second.expired(); });
     s.sweepAt = std::max<std::size_t>(64, 2 * s.channels.size());
 }

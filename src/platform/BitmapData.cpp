@@ -4,14 +4,14 @@
 
 #include "platform/AssetFile.h"
 #include "platform/AssetPath.h"
+#include "platform/Runtime.h"
 
 namespace platform {
 
 namespace {
 
 BitmapData::DetailedLoader& installedLoader() {
-    static BitmapData::DetailedLoader loader;
-    return loader;
+    return runtime().pictures.loader;
 }
 
 }  // namespace

@@ -3,13 +3,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
 
 std::unordered_map<std::string, ClassInfo>& classes() {
-    static std::unordered_map<std::string, ClassInfo> registered;
-    return registered;
+    return runtime().classes;
 }
 
 // The entry of `table` for `key`, or null.

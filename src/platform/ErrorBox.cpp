@@ -3,20 +3,21 @@
 #include <iostream>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
 
-void toStandardError(const std::string& caption, const std::string& text) {
-    std::cerr << caption << ": " << text << std::endl;
-}
-
 ErrorBox::Reporter& reporter() {
-    static ErrorBox::Reporter installed = toStandardError;
-    return installed;
+    return runtime().reporter;
 }
 
 }  // namespace
+
+void ErrorBox::toStandardError(const std::string& caption, const std::string& text) {
+    std::cerr << caption << ": " << text << std::endl;
+}
 
 void ErrorBox::show(const std::string& text) {
     reporter()("Error", text);

@@ -12,6 +12,7 @@ public:
     static void show(const std::string& text);
     static void setReporter(Reporter reporter);
     static void resetReporter();
+    static void toStandardError(const std::string& caption, const std::string& text);  // the default
 };
 
 }  // namespace platform

@@ -3,21 +3,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
 
-struct LibState {
-    Lib::Identity identity;
-    WindowParams params;
-    std::shared_ptr<Backend> backend;
-    std::shared_ptr<Stage> stage;
-    std::shared_ptr<Sprite> current;
-};
-
-LibState& state() {
-    static LibState s;
-    return s;
+Runtime::Window& state() {
+    return runtime().window;
 }
 
 }  // namespace

@@ -5,18 +5,18 @@
 #include <chrono>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
 
 SplitMix64& generator() {
-    static SplitMix64 g{0x853C49E6748FEA9Bull};
-    return g;
+    return runtime().chance.generator;
 }
 
 Random::Source& scriptedSource() {
-    static Random::Source source;
-    return source;
+    return runtime().chance.scripted;
 }
 
 }  // namespace

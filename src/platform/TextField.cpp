@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/Runtime.h"
+
 namespace platform {
 
 namespace {
@@ -15,23 +17,20 @@ std::size_t codePoints(const std::string& line) {
         line.begin(), line.end(), [](char ch) { return (static_cast<unsigned char>(ch) & 0xC0) != 0x80; }));
 }
 
-// Without a font library, a fixed-pitch guess close to a bold sans-serif face.
-TextSize fixedPitch(const TextFormat& format, const std::string& line) {
-    return TextSize{0.6 * format.size * static_cast<double>(codePoints(line)), 1.2 * format.size};
-}
-
 TextField::Measure& installedMeasure() {
-    static TextField::Measure measure = fixedPitch;
-    return measure;
+    return runtime().text.measure;
 }
 
-// Counts the measures installed, so that a field knows whether the one it was fitted with is gone.
 std::uint64_t& measureCount() {
-    static std::uint64_t count = 1;
-    return count;
+    return runtime().text.measureCount;
 }
 
 }  // namespace
+
+// Without a font library, a fixed-pitch guess close to a bold sans-serif face.
+TextSize TextField::fixedPitch(const TextFormat& format, const std::string& line) {
+    return TextSize{0.6 * format.size * static_cast<double>(codePoints(line)), 1.2 * format.size};
+}
 
 // A label may be given the text it shows again every frame (the age, which changes once a second):
 // that changes nothing, so the back end keeps the picture it rendered. Only a box that changed size

@@ -48,7 +48,8 @@ public:
     // Measures one line of text in a format. The SDL back end installs a font-based measure; the
     // default, for headless use, is a fixed-pitch estimate.
     using Measure = std::function<TextSize(const TextFormat&, const std::string& line)>;
-    static void setMeasure(Measure measure);
+    static void setMeasure(Measure measure);                                        // null: the default
+    static TextSize fixedPitch(const TextFormat& format, const std::string& line);  // the default
     static TextSize measure(const TextFormat& format, const std::string& text);  // all lines
 
 private:
