@@ -30,7 +30,7 @@ inline void startGame(int npcs, std::uint64_t seed = 20240601, const std::functi
     tallowmarsh::Arrow::fireSounds = nullptr;
     platform::Audio::setBackend(nullptr);
     platform::Random::seed(seed);
-    platform::Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
+    platform::Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
     platform::Lib::create(entry, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
     platform::MouseEvent click(platform::EventType::CLICK, 400, 300);
     platform::Lib::stage()->dispatchEvent(click);

@@ -31,8 +31,8 @@ double lastStepMicros() {
 // world stands still and a frame does nothing. Such a frame is not counted; the next world is built
 // (outside the timing) then, or after `framesPerWorld` counted frames.
 void runFrames(benchmark::State& state, int npcs, int framesPerWorld) {
-    testsupport::installFakeBitmapLoader();
-    testsupport::installFixedTextMeasure();
+    platform::headless::installFakeBitmapLoader();
+    platform::headless::installFixedTextMeasure();
     benchsupport::FrameTimes times;
     benchsupport::Figures steps;
     double frameTotal = 0;

@@ -29,7 +29,7 @@ struct World {
     World() {
         Assets::initStatics();
         Main::initStatics();
-        testsupport::installFakeBitmapLoader();
+        platform::headless::installFakeBitmapLoader();
         platform::Random::seed(7);
         main = std::make_shared<Main>();
         Main::m = main.get();
@@ -113,8 +113,8 @@ public:
 
 // Five worlds of 300 NPCs, 600 frames each after a second of settling; every search timed once.
 void BM_CrowdedWorldSearches(benchmark::State& state) {
-    testsupport::installFakeBitmapLoader();
-    testsupport::installFixedTextMeasure();
+    platform::headless::installFakeBitmapLoader();
+    platform::headless::installFixedTextMeasure();
     constexpr int kWorlds = 5;
     constexpr int kFrames = 600;
     SearchLog log;

@@ -27,7 +27,7 @@ class AssetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Assets::initStatics();
-        testsupport::installFakeBitmapLoader();
+        platform::headless::installFakeBitmapLoader();
         previousBaseDir = platform::AssetPath::baseDir();
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
     }

@@ -149,7 +149,7 @@ void addBuilding(Hash& h, const Building& b) {
     h.all(b.pos, b.complete, b.w, b.h);
 }
 
-std::uint64_t worldDigest(const testsupport::RecordingAudio& audio) {
+std::uint64_t worldDigest(const platform::headless::RecordingAudio& audio) {
     Hash h;
     const Names names;
     h.add(Main::tick);

@@ -26,7 +26,7 @@ bool hasCircle(const platform::Graphics& g) {
 }
 
 // The id of the last playback of a sound whose path ends in `suffix`.
-std::uint64_t lastPlayOf(const testsupport::RecordingAudio& audio, const std::string& suffix) {
+std::uint64_t lastPlayOf(const platform::headless::RecordingAudio& audio, const std::string& suffix) {
     for (auto it = audio.plays.rbegin(); it != audio.plays.rend(); ++it)
         if (it->path.size() >= suffix.size() &&
             it->path.compare(it->path.size() - suffix.size(), suffix.size(), suffix) == 0)
@@ -34,7 +34,7 @@ std::uint64_t lastPlayOf(const testsupport::RecordingAudio& audio, const std::st
     return 0;
 }
 
-bool wasStopped(const testsupport::RecordingAudio& audio, std::uint64_t id) {
+bool wasStopped(const platform::headless::RecordingAudio& audio, std::uint64_t id) {
     return std::find(audio.stops.begin(), audio.stops.end(), id) != audio.stops.end();
 }
 

@@ -35,6 +35,14 @@ const IncludeCase cases[] = {
      "the asset table (src/assets) must not include the game (src/game)"},
     {"startup/ApplicationMain.cpp", "platform/sdl/SdlBackend.h", false,
      "start-up (src/startup) must not include the SDL back end (src/platform/sdl)"},
+    {"game/Main.cpp", "platform/headless/Headless.h", false,
+     "the game (src/game) must not include the headless back end (src/platform/headless)"},
+    {"startup/main.cpp", "platform/headless/Headless.h", false,
+     "the program entry (src/startup/main.cpp) must not include the headless back end (src/platform/headless)"},
+    {"platform/Lib.cpp", "platform/headless/Headless.h", false,
+     "the platform (src/platform) must not include the headless back end (src/platform/headless)"},
+    {"platform/headless/Headless.cpp", "game/Main.h", false,
+     "the headless back end (src/platform/headless) must not include the game (src/game)"},
     // What each layer may see.
     {"platform/physics/Space.cpp", "box2d/box2d.h", true, nullptr},
     {"platform/physics/PhysicsImpl.h", "box2d/box2d.h", true, nullptr},
@@ -46,6 +54,7 @@ const IncludeCase cases[] = {
     {"game/Main.cpp", "assets/Assets.h", false, nullptr},
     {"startup/GameClasses.cpp", "game/objects/Tree.h", false, nullptr},
     {"startup/main.cpp", "platform/sdl/SdlBackend.h", false, nullptr},
+    {"platform/headless/Headless.cpp", "platform/Audio.h", false, nullptr},
     {"game/Main.cpp", "vector", true, nullptr},
 };
 
@@ -76,6 +85,8 @@ const NamingCase namingCases[] = {
      "the platform (src/platform) must not name the game's namespace tallowmarsh"},
     {"platform/sdl/Renderer.cpp", "using tallowmarsh::Main;",
      "the SDL back end (src/platform/sdl) must not name the game's namespace tallowmarsh"},
+    {"platform/headless/Headless.h", "namespace tallowmarsh {",
+     "the headless back end (src/platform/headless) must not name the game's namespace tallowmarsh"},
     {"platform/ClassTable.h", "//   the class name tallowmarsh::Tree", nullptr},
     {"platform/physics/Body.h", "namespace platform::physics {", nullptr},
     {"game/objects/Entity.h", "namespace tallowmarsh {", nullptr},

@@ -18,7 +18,7 @@ using platform::DrawnPicture;
 
 struct Scene {
     Scene() {
-        testsupport::installFixedTextMeasure();
+        platform::headless::installFixedTextMeasure();
         stage->addChild(root);
         root->addChild(sprite);
         sprite->graphics().beginFill(0xFF0000);

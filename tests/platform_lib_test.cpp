@@ -34,7 +34,7 @@ TEST_F(LibTest, SetPackageRecordsTheIdentity) {
 }
 
 TEST_F(LibTest, CreateBuildsTheStageWithTheRootOnItThenRunsTheBackendWhichCallsBack) {
-    auto backend = std::make_shared<testsupport::HeadlessBackend>();
+    auto backend = std::make_shared<platform::headless::HeadlessBackend>();
     Lib::setBackend(backend);
     EXPECT_EQ(Lib::stage(), nullptr);
     EXPECT_EQ(Lib::current(), nullptr);
@@ -78,13 +78,13 @@ TEST_F(LibTest, CreateWithoutABackendFails) {
 }
 
 TEST_F(LibTest, AFailureInTheStartUpCallbackTravelsOutOfCreate) {
-    Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
+    Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
     EXPECT_THROW(Lib::create([] { throw std::logic_error("boom"); }, 800, 600, 60.0, 0xFFFFFF, 28, "T", nullptr),
                  std::logic_error);
 }
 
 TEST_F(LibTest, ShutdownDropsTheStageAndLeavesSurvivorsDetached) {
-    Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
+    Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
     auto label = std::make_shared<platform::TextField>();
     auto world = std::make_shared<platform::Sprite>();
     Lib::create(

@@ -32,13 +32,13 @@ TEST_F(RuntimeTest, ResetPutsEveryPartBackAsTheProcessStarted) {
     const std::uint64_t firstDraw = platform::SplitMix64{0x853C49E6748FEA9Bull}.nextWord();
     const double firstUnit = static_cast<double>(firstDraw >> 32) / 4294967296.0;
 
-    auto backend = std::make_shared<testsupport::HeadlessBackend>();
+    auto backend = std::make_shared<platform::headless::HeadlessBackend>();
     platform::Lib::setBackend(backend);
     platform::Lib::setPackage("Zumel", "Tallowmarsh", "org.zumel.tallowmarsh.Tallowmarsh", "1.0.0");
     platform::Lib::create([] {}, 320, 200, 30.0, 0x123456, 0, "A window", nullptr);
-    platform::Audio::setBackend(std::make_unique<testsupport::RecordingAudio>());
-    testsupport::installFakeBitmapLoader();
-    testsupport::installFixedTextMeasure();
+    platform::Audio::setBackend(std::make_unique<platform::headless::RecordingAudio>());
+    platform::headless::installFakeBitmapLoader();
+    platform::headless::installFixedTextMeasure();
     std::vector<std::string> reports;
     platform::ErrorBox::setReporter([&](const std::string&, const std::string& text) { reports.push_back(text); });
     platform::AssetPath::setBaseDir("/somewhere");

@@ -16,7 +16,7 @@ using platform::TextFormat;
 
 class TextFieldTest : public ::testing::Test {
 protected:
-    void SetUp() override { testsupport::installFixedTextMeasure(); }
+    void SetUp() override { platform::headless::installFixedTextMeasure(); }
     void TearDown() override { TextField::setMeasure(nullptr); }
 };
 

@@ -9,7 +9,7 @@
 
 namespace layering {
 
-enum class Layer { physics, platform, sdl, assets, game, startup, entry, outside };
+enum class Layer { physics, platform, sdl, headless, assets, game, startup, entry, outside };
 
 // The layer of a path relative to src/ ("game/objects/Tree.cpp") or of a header named by an
 // include of ours ("platform/physics/Space.h").
@@ -17,6 +17,7 @@ inline Layer layerOf(std::string_view path) {
     const auto startsWith = [path](std::string_view prefix) { return path.substr(0, prefix.size()) == prefix; };
     if (startsWith("platform/physics/")) return Layer::physics;
     if (startsWith("platform/sdl/")) return Layer::sdl;
+    if (startsWith("platform/headless/")) return Layer::headless;
     if (startsWith("platform/")) return Layer::platform;
     if (startsWith("assets/")) return Layer::assets;
     if (startsWith("game/")) return Layer::game;
@@ -33,6 +34,8 @@ inline const char* describe(Layer layer) {
             return "the platform (src/platform)";
         case Layer::sdl:
             return "the SDL back end (src/platform/sdl)";
+        case Layer::headless:
+            return "the headless back end (src/platform/headless)";
         case Layer::assets:
             return "the asset table (src/assets)";
         case Layer::game:
@@ -48,6 +51,8 @@ inline const char* describe(Layer layer) {
 }
 
 // Whether code of one layer may include headers of another: each layer sees only those below it.
+// The headless back end is for the tests, the soak and the benchmarks: nothing under src/ but
+// itself sees it, as nothing but the program entry sees the SDL one.
 inline bool mayInclude(Layer from, Layer to) {
     if (from == to || to == Layer::outside) return true;
     switch (from) {
@@ -55,13 +60,15 @@ inline bool mayInclude(Layer from, Layer to) {
         case Layer::platform:
             return false;
         case Layer::sdl:
+        case Layer::headless:
         case Layer::assets:
             return to == Layer::platform;
         case Layer::game:
             return to == Layer::platform || to == Layer::physics || to == Layer::assets;
         case Layer::startup:
-            return to != Layer::sdl && to != Layer::entry;
+            return to != Layer::sdl && to != Layer::headless && to != Layer::entry;
         case Layer::entry:
+            return to != Layer::headless;
         case Layer::outside:
             return true;
     }
@@ -97,7 +104,8 @@ inline std::optional<std::string> brokenRule(std::string_view file, std::string_
 // classes) reaches for the game. Comments are not code.
 inline std::optional<std::string> brokenNaming(std::string_view file, std::string_view line) {
     const Layer from = layerOf(file);
-    if (from != Layer::physics && from != Layer::platform && from != Layer::sdl) return std::nullopt;
+    if (from != Layer::physics && from != Layer::platform && from != Layer::sdl && from != Layer::headless)
+        return std::nullopt;
     const std::string_view code = line.substr(0, line.find("//"));
     if (code.find("tallowmarsh::") == std::string_view::npos &&
         code.find("namespace tallowmarsh") == std::string_view::npos)

@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
     auto audioOwner = std::make_unique<SoakAudio>();
     SoakAudio* audio = audioOwner.get();
     platform::Audio::setBackend(std::move(audioOwner));
-    testsupport::installFixedTextMeasure();
-    platform::Lib::setBackend(std::make_shared<testsupport::HeadlessBackend>());
+    platform::headless::installFixedTextMeasure();
+    platform::Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
     tallowmarsh::Assets::initStatics();
     tallowmarsh::Main::initStatics();
     tallowmarsh::Arrow::fireSounds = nullptr;

@@ -23,9 +23,9 @@ protected:
         tallowmarsh::Assets::initStatics();
         tallowmarsh::Main::initStatics();
         tallowmarsh::Arrow::fireSounds = nullptr;
-        installFakeBitmapLoader();
-        installFixedTextMeasure();
-        backend = std::make_shared<HeadlessBackend>();
+        platform::headless::installFakeBitmapLoader();
+        platform::headless::installFixedTextMeasure();
+        backend = std::make_shared<platform::headless::HeadlessBackend>();
         platform::Lib::setBackend(backend);
     }
 
@@ -61,7 +61,7 @@ protected:
 
     ScriptedRandom random;
     AudioScope audioScope;
-    std::shared_ptr<HeadlessBackend> backend;
+    std::shared_ptr<platform::headless::HeadlessBackend> backend;
 };
 
 }  // namespace testsupport

@@ -50,7 +50,7 @@ protected:
         tallowmarsh::Assets::initStatics();
         tallowmarsh::Main::initStatics();
         tallowmarsh::Arrow::fireSounds = nullptr;
-        installFakeBitmapLoader();
+        platform::headless::installFakeBitmapLoader();
         main = std::make_shared<tallowmarsh::Main>();
         tallowmarsh::Main::m = main.get();
         tallowmarsh::Main::space = std::make_shared<platform::physics::Space>();

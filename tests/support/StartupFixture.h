@@ -28,10 +28,10 @@ protected:
         platform::Lib::shutdown();
         platform::ClassRegistry::clear();
         tallowmarsh::Assets::initStatics();
-        installFakeBitmapLoader();
+        platform::headless::installFakeBitmapLoader();
         previousBaseDir = platform::AssetPath::baseDir();
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
-        backend = std::make_shared<HeadlessBackend>();
+        backend = std::make_shared<platform::headless::HeadlessBackend>();
         platform::Lib::setBackend(backend);
         platform::ErrorBox::setReporter([this](const std::string& caption, const std::string& text) {
             reports.push_back({caption, text});
@@ -65,7 +65,7 @@ protected:
     }
 
     std::string previousBaseDir;
-    std::shared_ptr<HeadlessBackend> backend;
+    std::shared_ptr<platform::headless::HeadlessBackend> backend;
     AudioScope audioScope;
     std::vector<Report> reports;
     int mainCalls = 0;

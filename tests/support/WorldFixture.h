@@ -136,7 +136,7 @@ protected:
 
     bool isChildOfMain(const platform::DisplayObject* object) const { return root->contains(object); }
 
-    RecordingAudio& audio() { return *audioScope.audio; }
+    platform::headless::RecordingAudio& audio() { return *audioScope.audio; }
 
     std::shared_ptr<platform::Stage> worldStage;
     std::shared_ptr<tallowmarsh::Main> root;
