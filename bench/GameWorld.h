@@ -15,6 +15,7 @@
 #include "platform/Lib.h"
 #include "platform/Random.h"
 #include "platform/Stage.h"
+#include "support/GameReset.h"
 #include "support/Headless.h"
 
 namespace benchsupport {
@@ -24,10 +25,7 @@ using tallowmarsh::Main;
 // `entry` is the program's entry, run once the stage exists (the game's own: Main::main).
 inline void startGame(int npcs, std::uint64_t seed = 20240601, const std::function<void()>& entry = Main::main) {
     using tallowmarsh::Main;
-    platform::Lib::shutdown();
-    tallowmarsh::Assets::initStatics();
-    Main::initStatics();
-    tallowmarsh::Arrow::fireSounds = nullptr;
+    testsupport::resetGameState();
     platform::Audio::setBackend(nullptr);
     platform::Random::seed(seed);
     platform::Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
@@ -56,8 +54,7 @@ inline void frame() {
 }
 
 inline void stopGame() {
-    platform::Lib::shutdown();
-    tallowmarsh::Main::initStatics();
+    testsupport::resetGameState();
 }
 
 }  // namespace benchsupport

@@ -19,6 +19,7 @@
 #include "platform/ObjectList.h"
 #include "platform/Random.h"
 #include "platform/physics/Space.h"
+#include "support/GameReset.h"
 #include "support/Headless.h"
 
 using namespace tallowmarsh;
@@ -27,8 +28,7 @@ namespace {
 
 struct World {
     World() {
-        Assets::initStatics();
-        Main::initStatics();
+        testsupport::resetGameState();
         platform::headless::installFakeBitmapLoader();
         platform::Random::seed(7);
         main = std::make_shared<Main>();
@@ -52,7 +52,7 @@ struct World {
         Main::npcs->push(searcher);
     }
 
-    ~World() { Main::initStatics(); }
+    ~World() { testsupport::resetGameState(); }
 
     std::shared_ptr<Tree> addTree(double x, double y) {
         auto tree = Tree::create(*main, {x, y});

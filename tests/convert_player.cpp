@@ -11,7 +11,7 @@
 #include "platform/AssetPath.h"
 #include "platform/Audio.h"
 #include "support/GameFixture.h"
-#include "support/NpcWorld.h"
+#include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
 
@@ -40,15 +40,17 @@ bool wasStopped(const platform::headless::RecordingAudio& audio, std::uint64_t i
 
 }  // namespace
 
-class ConvertTest : public testsupport::NpcWorld {
+class ConvertTest : public testsupport::WorldFixture {
 protected:
+    ConvertTest() : WorldFixture(0.1) {}
+
     void SetUp() override {
-        NpcWorld::SetUp();
-        player = addPlayer(200, 200);  // centre of mass (203.5, 205.5)
+        WorldFixture::SetUp();
+        player = addPlayer({200, 200}, 0.1);  // centre of mass (203.5, 205.5)
     }
 
     // A grown NPC whose centre of mass is (cx, cy).
-    std::shared_ptr<NPC> npcAt(double cx, double cy, int age = 1000) { return addNPC(cx - 3.5, cy - 5.5, age); }
+    std::shared_ptr<NPC> npcAt(double cx, double cy, int age = 1000) { return addNPC({cx - 3.5, cy - 5.5}, age); }
 
     int successes() const { return audioScope.audio->countPlays(successSound); }
 
@@ -281,20 +283,23 @@ TEST_F(ConvertTest, ListenerDoesNotKeepThePlayerAlive) {
     player->startConvert();
     const std::weak_ptr<Player> weak = player;
     const auto channel = player->convertSoundChannel;
-    main->removeChild(player.get());
+    root->removeChild(player.get());
     Main::players.clear();
     player.reset();
     EXPECT_TRUE(weak.expired());
     EXPECT_TRUE(channel->stopped()) << "a dropped player's sound stops";
 }
 
-class SilentConvertTest : public testsupport::NpcWorld {};
+class SilentConvertTest : public testsupport::WorldFixture {
+protected:
+    SilentConvertTest() : WorldFixture(0.1) {}
+};
 
 // Without a playable conversion sound the conversion runs silently until the key's release.
 TEST_F(SilentConvertTest, ResolvesAtTheRelease) {
     audioScope.audio->failPaths.insert(platform::AssetPath::resolve(convertSound));
-    auto player = addPlayer(200, 200);
-    auto npc = addNPC(211.5, 199.5);
+    auto player = addPlayer({200, 200}, 0.1);
+    auto npc = addNPC({211.5, 199.5});
     player->startConvert();
     EXPECT_TRUE(player->converting);
     EXPECT_EQ(player->convertSoundChannel, nullptr);

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/Main.h"
-#include "support/NpcWorld.h"
+#include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
 using testsupport::toVector;
@@ -54,16 +54,18 @@ std::shared_ptr<PathList> pathOf(std::initializer_list<std::pair<int, int>> pts)
 
 }  // namespace
 
-class NpcBehaviourTest : public testsupport::NpcWorld {
+class NpcBehaviourTest : public testsupport::WorldFixture {
 protected:
+    NpcBehaviourTest() : WorldFixture(0.1) {}
+
     void SetUp() override {
-        NpcWorld::SetUp();
-        player = addPlayer(700, 500);
+        WorldFixture::SetUp();
+        player = addPlayer({700, 500}, 0.1);
     }
 
     // An NPC that retargets in its next update and will not shoot in it.
     std::shared_ptr<NPC> addReadyNPC(double x, double y, Kind kind = Kind::Calm) {
-        auto npc = addNPC(x, y);
+        auto npc = addNPC({x, y});
         makeKind(*npc, kind);
         npc->pathTimer = 1;
         npc->shootTimer = 1000;
@@ -114,13 +116,13 @@ TEST_P(RetargetTest, ChoosesTheTarget) {
     if (!c.playerAlive) player->alive = false;
     std::vector<std::shared_ptr<NPC>> others;
     for (const auto& o : c.others) {
-        others.push_back(addNPC(sx + o.dx, sy));
+        others.push_back(addNPC({sx + o.dx, sy}));
         makeKind(*others.back(), o.kind);
     }
     std::vector<std::shared_ptr<Tree>> trees;
     for (const auto& t : c.trees) trees.push_back(addTreeAt(sx + t.dx, sy + t.dy));
     if (c.temple != TempleState::None) {
-        addTemple(600, 100);
+        addTemple({600, 100});
         if (c.temple == TempleState::Finished) Main::temple->complete = 1.0;
     }
     auto npc = addReadyNPC(sx, sy, c.self);
@@ -302,10 +304,10 @@ INSTANTIATE_TEST_SUITE_P(EachKind, RetargetTest, ::testing::ValuesIn(retargetCas
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(NpcBehaviourTest, CalmNpcWithLogSeeksNearestUnfinishedHouse) {
-    auto nearFinished = addHouse(320, 300);
+    auto nearFinished = addGoodHouse({320, 300});
     nearFinished->complete = 1.0;
-    auto far = addHouse(400, 300);
-    auto nearer = addHouse(200, 300);
+    auto far = addGoodHouse({400, 300});
+    auto nearer = addGoodHouse({200, 300});
     auto npc = addReadyNPC(300, 300, Kind::CalmLog);
     npc->update();
     EXPECT_EQ(npc->target, nearer);
@@ -407,8 +409,8 @@ class ShootingTest : public NpcBehaviourTest, public ::testing::WithParamInterfa
 TEST_P(ShootingTest, ShootsOnlyAtItsQuarry) {
     const auto& c = GetParam();
     auto tree = addTreeAt(100, 100);
-    auto living = addNPC(500, 300);
-    auto dead = addNPC(300, 500);
+    auto living = addNPC({500, 300});
+    auto dead = addNPC({300, 500});
     living->convert();
     dead->convert();
     dead->kill(nullptr);
@@ -518,7 +520,7 @@ TEST_F(NpcBehaviourTest, ArrivalAtAHouseDeliversTheLog) {
     };
     for (const Case c : {Case{0.1, 0.2}, Case{1.0, 1.0}}) {
         SCOPED_TRACE(c.complete);
-        auto house = addHouse(110, 100);
+        auto house = addGoodHouse({110, 100});
         house->complete = c.complete;
         auto npc = addReadyNPC(100.5, 99.5, Kind::CalmLog);
         npc->pathTimer = 1000;
@@ -672,7 +674,7 @@ TEST_F(ContactTest, TwoTreesGiveOneLogAndFourDraws) {
 // the same update.
 TEST_F(ContactTest, TreeThenHouseDeliversInOneUpdate) {
     auto tree = addTreeAt(200 + 7 + 6 - 1, 205);
-    auto house = addHouse(200 - 16 + 1, 196);  // its built part (y 206..211) overlaps the left edge
+    auto house = addGoodHouse({200 - 16 + 1, 196});  // its built part (y 206..211) overlaps the left edge
     auto npc = npcAmong(Kind::Calm);
     touch(npc);
     const auto touched = npc->body->interactingBodies();
@@ -687,7 +689,7 @@ TEST_F(ContactTest, TreeThenHouseDeliversInOneUpdate) {
 }
 
 TEST_F(ContactTest, FinishedHouseEatsTheLog) {
-    auto house = addHouse(200 - 16 + 1, 196);
+    auto house = addGoodHouse({200 - 16 + 1, 196});
     house->complete = 1.0;
     auto npc = npcAmong(Kind::CalmLog);
     touch(npc);
@@ -698,7 +700,7 @@ TEST_F(ContactTest, FinishedHouseEatsTheLog) {
 }
 
 TEST_F(ContactTest, BumpingIntoAPersonOnlyJostles) {
-    auto other = addNPC(200 + 6, 200);
+    auto other = addNPC({200 + 6, 200});
     auto npc = npcAmong(Kind::Calm);
     touch(npc);
     ASSERT_EQ(npc->body->interactingBodies().size(), 1u);

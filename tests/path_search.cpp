@@ -8,7 +8,7 @@
 
 #include "game/Main.h"
 #include "game/objects/PathStep.h"
-#include "support/NpcWorld.h"
+#include "support/WorldFixture.h"
 
 using namespace tallowmarsh;
 using testsupport::toVector;
@@ -107,7 +107,10 @@ TEST(PathStepTest, OperationsDispatchToADerivedStep) {
     }
 }
 
-class PathSearchTest : public testsupport::NpcWorld {};
+class PathSearchTest : public testsupport::WorldFixture {
+protected:
+    PathSearchTest() : WorldFixture(0.1) {}
+};
 
 // A goal within 10 pixels of the start (10 exactly included) needs no expansion at all.
 TEST_F(PathSearchTest, GoalWithinReachOfTheStartIsNotSearched) {
@@ -125,10 +128,10 @@ TEST_F(PathSearchTest, GoalWithinReachOfTheStartIsNotSearched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dx);
         left += 100;                                // each case on its own ground
-        auto npc = addNPC(left + 0.7, 100.2);       // the sprite stands at the exact position until its first update
+        auto npc = addNPC({left + 0.7, 100.2});     // the sprite stands at the exact position until its first update
         const int sx = static_cast<int>(left) + 4;  // int(left + 0.7 + 3.5)
         const int sy = 105;                         // int(100.2 + 5.5)
-        main->graphics().lineStyle(7, 0x123456, 0.5);
+        root->graphics().lineStyle(7, 0x123456, 0.5);
         const auto goal = marker(sx + c.dx, sy);
 
         npc->findPath(*goal);
@@ -137,17 +140,17 @@ TEST_F(PathSearchTest, GoalWithinReachOfTheStartIsNotSearched) {
         EXPECT_EQ(points(*npc->path), shifted(c.route, sx, sy));
         EXPECT_EQ(npc->path->first()->cost, 1.0);
         EXPECT_EQ(npc->path->first()->parent, nullptr);
-        EXPECT_EQ(main->graphics().currentLineStyle(), (platform::LineStyle{0, 0x000000, 1}))
+        EXPECT_EQ(root->graphics().currentLineStyle(), (platform::LineStyle{0, 0x000000, 1}))
             << "the closing line style is set also when nothing was expanded";
         if (c.expansions == 0) {
-            EXPECT_EQ(commandTypes(main->graphics()), std::vector<Cmd>{Cmd::LineStyle}) << "no move of the pen";
+            EXPECT_EQ(commandTypes(root->graphics()), std::vector<Cmd>{Cmd::LineStyle}) << "no move of the pen";
         }
-        main->graphics().clear();
+        root->graphics().clear();
     }
 }
 
 TEST_F(PathSearchTest, SearchFromTheSpriteCornerUsesTruncatedCentre) {
-    auto npc = addNPC(-20.3, 50.9);
+    auto npc = addNPC({-20.3, 50.9});
     npc->findPath(*marker(-16, 56));
     ASSERT_EQ(npc->path->length(), 1);
     // int() truncates toward zero: -20.3 + 3.5 = -16.8 gives -16, 50.9 + 5.5 = 56.4 gives 56.
@@ -157,7 +160,7 @@ TEST_F(PathSearchTest, SearchFromTheSpriteCornerUsesTruncatedCentre) {
 // Four trees standing on the diagonal neighbours cover all eight neighbour boxes: the first
 // expansion opens nothing and the second finds the open list empty.
 TEST_F(PathSearchTest, EnclosedSearcherFindsNoPath) {
-    auto npc = addNPC(100, 100);
+    auto npc = addNPC({100, 100});
     const int sx = 103, sy = 105;
     for (int dx : {-10, 10})
         for (int dy : {-10, 10}) addTreeAt(sx + dx, sy + dy);
@@ -168,16 +171,16 @@ TEST_F(PathSearchTest, EnclosedSearcherFindsNoPath) {
     EXPECT_TRUE(npc->path->isEmpty());
     EXPECT_TRUE(npc->toSearch->isEmpty());
     EXPECT_EQ(points(*npc->searched), (std::vector<Point>{{sx, sy}}));
-    EXPECT_EQ(main->graphics().currentLineStyle(), (platform::LineStyle{1, 0x000000, 0.1}))
+    EXPECT_EQ(root->graphics().currentLineStyle(), (platform::LineStyle{1, 0x000000, 0.1}))
         << "a search that ran dry skips the closing line style";
-    const auto& commands = main->graphics().commands();
-    ASSERT_EQ(commandTypes(main->graphics()), (std::vector<Cmd>{Cmd::MoveTo, Cmd::LineStyle}));
+    const auto& commands = root->graphics().commands();
+    ASSERT_EQ(commandTypes(root->graphics()), (std::vector<Cmd>{Cmd::MoveTo, Cmd::LineStyle}));
     EXPECT_EQ(commands[0].x, sx);
     EXPECT_EQ(commands[0].y, sy);
 }
 
 TEST_F(PathSearchTest, EachSearchReplacesAllThreeLists) {
-    auto npc = addNPC(100, 100);
+    auto npc = addNPC({100, 100});
     const auto goal = marker(153, 105);
     npc->findPath(*goal);
     const auto oldPath = npc->path, oldOpen = npc->toSearch, oldClosed = npc->searched;
@@ -239,8 +242,8 @@ TEST_F(PathSearchTest, RouteRunsFromTheStartToTheLastExpandedPoint) {
     EXPECT_EQ(toVector(*npc->path).back(), npc->searched->first());
 
     // The last expansion moved the pen to the point expanded before it, then the style closed.
-    const auto& commands = main->graphics().commands();
-    ASSERT_EQ(commandTypes(main->graphics()), (std::vector<Cmd>{Cmd::MoveTo, Cmd::LineStyle}));
+    const auto& commands = root->graphics().commands();
+    ASSERT_EQ(commandTypes(root->graphics()), (std::vector<Cmd>{Cmd::MoveTo, Cmd::LineStyle}));
     EXPECT_EQ(commands[0].x, sx + 20);
     EXPECT_EQ(commands[0].y, sy);
     EXPECT_EQ(commands[1].line, (platform::LineStyle{0, 0x000000, 1}));
@@ -345,19 +348,19 @@ TEST_F(PathSearchTest, UnreachableGoalStopsAfterOneHundredExpansions) {
     double nearest = std::numeric_limits<double>::infinity();
     for (const auto& s : *npc->searched) nearest = std::min(nearest, s->distTo(goal));
     EXPECT_GT(last->distTo(goal), nearest) << "the route ends at the last expansion, not the nearest";
-    EXPECT_EQ(main->graphics().currentLineStyle(), (platform::LineStyle{0, 0x000000, 1}));
+    EXPECT_EQ(root->graphics().currentLineStyle(), (platform::LineStyle{0, 0x000000, 1}));
 }
 
 // The obstacle test of one grid point: a 12.95 by 20.35 box around it.
 TEST_F(PathSearchTest, BlockedSkipsOnlyTheSearcherAndTheTarget) {
-    auto searcher = addNPC(100, 100);
-    auto target = addNPC(200, 100);
-    auto living = addNPC(300, 100);
-    auto dead = addNPC(400, 100);
+    auto searcher = addNPC({100, 100});
+    auto target = addNPC({200, 100});
+    auto living = addNPC({300, 100});
+    auto dead = addNPC({400, 100});
     dead->kill(nullptr);
     auto tree = addTreeAt(506, 110);
-    auto house = addHouse(600, 100);
-    auto arrow = Arrow::create(*main, {706, 105}, {0, 0}, searcher->projectileGroup, searcher);
+    auto house = addGoodHouse({600, 100});
+    auto arrow = Arrow::create(*root, {706, 105}, {0, 0}, searcher->projectileGroup, searcher);
     auto wall = std::make_shared<platform::physics::Body>();
     wall->setType(platform::physics::BodyType::STATIC);
     wall->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::rect(0, 0, 10, 10)));
@@ -394,8 +397,8 @@ TEST_F(PathSearchTest, BlockedSkipsOnlyTheSearcherAndTheTarget) {
 
 // The box reaches 6.475 to each side and 10.175 up and down of the grid point.
 TEST_F(PathSearchTest, BlockedBoxReachesAPersonAndAHalfAround) {
-    auto searcher = addNPC(0, 300);
-    auto target = addNPC(0, 400);
+    auto searcher = addNPC({0, 300});
+    auto target = addNPC({0, 400});
     addTreeAt(106, 110);  // covers x 100..112, y 100..120
     struct Case {
         int x, y;

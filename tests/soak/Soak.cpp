@@ -14,6 +14,8 @@
 // The last may exceed the first by kMemoryToleranceKiB at most. Plain builds compare the resident
 // size; under AddressSanitizer, whose quarantine keeps freed memory resident by design, the bytes
 // the program holds allocated.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -40,6 +41,7 @@
 #include "platform/Lib.h"
 #include "platform/Random.h"
 #include "platform/TextField.h"
+#include "support/GameReset.h"
 #include "support/Headless.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -162,9 +164,7 @@ int main(int argc, char** argv) {
     platform::Audio::setBackend(std::move(audioOwner));
     platform::headless::installFixedTextMeasure();
     platform::Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
-    tallowmarsh::Assets::initStatics();
-    tallowmarsh::Main::initStatics();
-    tallowmarsh::Arrow::fireSounds = nullptr;
+    testsupport::resetGameState();
     platform::Lib::create([] { tallowmarsh::Main::main(); }, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
     platform::Stage& stage = *platform::Lib::stage();
 
@@ -238,10 +238,7 @@ int main(int argc, char** argv) {
         std::printf("soak: too few restarts (%ld) to compare memory\n", restarts);
     }
 
-    platform::Lib::shutdown();
-    tallowmarsh::Main::initStatics();
-    tallowmarsh::Assets::initStatics();
-    tallowmarsh::Arrow::fireSounds = nullptr;
+    testsupport::resetGameState();
     platform::Audio::setBackend(nullptr);
     return failures == 0 ? 0 : 1;
 }

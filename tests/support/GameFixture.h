@@ -12,6 +12,7 @@
 #include "game/objects/Player.h"
 #include "platform/Event.h"
 #include "platform/Lib.h"
+#include "support/GameReset.h"
 #include "support/Headless.h"
 
 namespace testsupport {
@@ -19,20 +20,14 @@ namespace testsupport {
 class GameFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Lib::shutdown();
-        tallowmarsh::Assets::initStatics();
-        tallowmarsh::Main::initStatics();
-        tallowmarsh::Arrow::fireSounds = nullptr;
+        resetGameState();
         platform::headless::installFakeBitmapLoader();
         platform::headless::installFixedTextMeasure();
         backend = std::make_shared<platform::headless::HeadlessBackend>();
         platform::Lib::setBackend(backend);
     }
 
-    void TearDown() override {
-        platform::Lib::shutdown();
-        tallowmarsh::Main::initStatics();
-    }
+    void TearDown() override { resetGameState(); }
 
     // Creates the stage and runs Main::main, which builds the first world behind the start screen.
     void startProgram() {

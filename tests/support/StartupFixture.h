@@ -14,6 +14,7 @@
 #include "platform/ClassRegistry.h"
 #include "platform/ErrorBox.h"
 #include "platform/Lib.h"
+#include "support/GameReset.h"
 #include "support/Headless.h"
 
 namespace testsupport {
@@ -25,9 +26,8 @@ protected:
     };
 
     void SetUp() override {
-        platform::Lib::shutdown();
+        resetGameState();
         platform::ClassRegistry::clear();
-        tallowmarsh::Assets::initStatics();
         platform::headless::installFakeBitmapLoader();
         previousBaseDir = platform::AssetPath::baseDir();
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
@@ -41,9 +41,8 @@ protected:
     void TearDown() override {
         platform::ErrorBox::resetReporter();
         platform::AssetPath::setBaseDir(previousBaseDir);
-        platform::Lib::shutdown();
+        resetGameState();
         platform::ClassRegistry::clear();
-        tallowmarsh::Assets::initStatics();
     }
 
     // Registers a game main class with these static names; calling its "main" runs `body`.

@@ -1,13 +1,16 @@
 #pragma once
-// A gtest fixture with a small world built by hand: a stage of its own, a Main that never resets
-// itself, an empty physics space and empty world lists. Tests add exactly the objects they need.
-// The program-wide set-up (statics, fake bitmaps, text measure, scripted random, recorded sound) is
-// the game fixture's; no program is started.
+// The tests' one small world, built by hand: a stage of its own, a Main that never resets itself, an
+// empty physics space and empty world lists. Tests put exactly the persons, trees and buildings they
+// need where they need them, and drive updates and physics steps themselves. The program-wide set-up
+// (statics, fake bitmaps, text measure, scripted random, recorded sound) is the game fixture's; no
+// program is started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/Assets.h"
@@ -68,9 +71,41 @@ inline bool endsWith(const std::string& s, const std::string& suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+template <class T>
+std::vector<std::shared_ptr<T>> toVector(const platform::ObjectList<T>& list) {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& item : list) out.push_back(item);
+    return out;
+}
+
+// An NPC whose obstacles are grid points given relative to its search start, so that a search can be
+// laid out point by point. Everything else about the search is the real one.
+class GridSearcher : public tallowmarsh::NPC {
+public:
+    using NPC::NPC;
+
+    bool blocked(const tallowmarsh::PathStep& step, const tallowmarsh::Entity&) override {
+        const std::pair<int, int> offset{step.x - startX(), step.y - startY()};
+        ++blockedCalls;
+        return onlyFree ? free.count(offset) == 0 : walls.count(offset) != 0;
+    }
+
+    int startX() const { return static_cast<int>(x + 3.5); }
+    int startY() const { return static_cast<int>(y + 5.5); }
+
+    std::set<std::pair<int, int>> walls;  // blocked offsets (when onlyFree is false)
+    std::set<std::pair<int, int>> free;   // the only open offsets (when onlyFree is true)
+    bool onlyFree = false;
+    int blockedCalls = 0;
+};
+
 class WorldFixture : public GameFixture {
 protected:
     using Vec2 = platform::physics::Vec2;
+
+    WorldFixture() = default;
+    // Every draw that no test queued gives `everyDraw`, instead of the generator's sequence.
+    explicit WorldFixture(double everyDraw) { random.fixed = everyDraw; }
 
     void SetUp() override {
         GameFixture::SetUp();
@@ -112,9 +147,29 @@ protected:
 
     std::shared_ptr<tallowmarsh::Tree> addTree(const Vec2& pos) {
         random.push({0.0});  // the first picture, one draw
-        auto tree = tallowmarsh::Tree::create(*root, pos);
-        tallowmarsh::Main::trees->push(tree);
-        return tree;
+        return addTreeWithPictureDrawn(pos);
+    }
+
+    // A tree whose centre of mass is (cx, cy), its first picture drawn as the random stands.
+    std::shared_ptr<tallowmarsh::Tree> addTreeAt(double cx, double cy) {
+        return addTreeWithPictureDrawn({cx - tallowmarsh::Tree::w / 2.0, cy - tallowmarsh::Tree::h / 2.0});
+    }
+
+    std::shared_ptr<GridSearcher> addGridSearcher(double x, double y) {
+        auto npc = std::make_shared<GridSearcher>(Vec2(x, y));
+        root->addChild(npc);
+        npc->age = 1000;
+        return npc;
+    }
+
+    // An entity with a body that is in no space, whose centre of mass is exactly (cx, cy): a goal for
+    // a search that nothing else can bump into.
+    static std::shared_ptr<tallowmarsh::Entity> marker(double cx, double cy) {
+        auto entity = std::make_shared<tallowmarsh::Entity>();
+        entity->body = std::make_shared<platform::physics::Body>();
+        entity->body->addShape(std::make_shared<platform::physics::Polygon>(platform::physics::Polygon::box(1, 1)));
+        entity->body->setPosition({cx, cy});
+        return entity;
     }
 
     std::shared_ptr<tallowmarsh::GoodHouse> addGoodHouse(const Vec2& pos) {
@@ -140,6 +195,13 @@ protected:
 
     std::shared_ptr<platform::Stage> worldStage;
     std::shared_ptr<tallowmarsh::Main> root;
+
+private:
+    std::shared_ptr<tallowmarsh::Tree> addTreeWithPictureDrawn(const Vec2& pos) {
+        auto tree = tallowmarsh::Tree::create(*root, pos);
+        tallowmarsh::Main::trees->push(tree);
+        return tree;
+    }
 };
 
 }  // namespace testsupport
