@@ -6,8 +6,10 @@
 // through its own interface; this is the one place where all of it can be seen, and reset() is the
 // one way to put it all back.
 //
-// The SDL back end keeps its own process state beside its code (its font cache and the mixer's
-// event number), since the platform knows nothing of SDL.
+// The SDL back end keeps its own process state beside its code, since the platform knows nothing of
+// SDL: the fonts with their open faces (Fonts::instance), and, as atomics that the audio thread
+// reads and that need no construction, the mixer's playbacks by channel with the event number of
+// their ends, and the losses already said once.
 #include <cstdint>
 #include <memory>
 #include <set>
