@@ -120,3 +120,81 @@ INSTANTIATE_TEST_SUITE_P(, RepeatedFill, ::testing::ValuesIn(tilingCases()),
                          [](const auto& info) { return caseName(info.param); });
 
 }  // namespace
+
+namespace {
+
+// The background drawn once into a texture and copied afterwards is the picture drawn tile by tile,
+// at every scale of the window, and it is drawn again as soon as its scale or its bitmap changes.
+class ComposedFill : public SdlRenderer, public ::testing::WithParamInterface<ScaledWindow> {
+protected:
+    void setBackground(const std::shared_ptr<platform::BitmapData>& bitmap) {
+        background->graphics().clear();
+        background->graphics().beginBitmapFill(bitmap);
+        background->graphics().drawRect(0, 0, 800, 600);
+    }
+    sdltest::Pixels tileByTile() {
+        painter->composeRepeatedFills(false);
+        auto pixels = draw();
+        painter->composeRepeatedFills(true);
+        return pixels;
+    }
+    // A draw that composes the fill `composed` times.
+    sdltest::Pixels drawComposing(std::uint64_t composed) {
+        const std::uint64_t before = painter->fillCompositions();
+        auto pixels = draw();
+        EXPECT_EQ(painter->fillCompositions() - before, composed);
+        return pixels;
+    }
+
+    std::shared_ptr<platform::Sprite> background;
+};
+
+int differingPixels(const sdltest::Pixels& a, const sdltest::Pixels& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.rgb(x, y) != b.rgb(x, y);
+    return differing;
+}
+
+TEST_P(ComposedFill, IsThePictureDrawnTileByTileUntilItsScaleOrBitmapChanges) {
+    const ScaledWindow& window = GetParam();
+    open(window.width, window.height);
+    ASSERT_NEAR(painter->viewportFor(stage).scale, window.scale, 1e-6);
+    background = addSprite();
+    setBackground(patternTile(32, 32));
+    // Something translucent over it, blended over the copy as over the tiles.
+    auto shade = addSprite(100.5, 50.25);
+    shade->graphics().beginFill(0x102030, 0.5);
+    shade->graphics().drawRect(0, 0, 60, 40);
+
+    const auto composed = drawComposing(1);
+    const auto copied = drawComposing(0);
+    stage.scaleMode = platform::StageScaleMode::NO_SCALE;
+    // Unscaled, the stage overflows the smaller windows: a fill the output cuts is drawn tile by tile.
+    const bool fits = window.width >= 800 && window.height >= 600;
+    const auto unscaled = drawComposing(fits && window.scale != 1.0 ? 1 : 0);
+    stage.scaleMode = platform::StageScaleMode::SHOW_ALL;
+    const auto otherBitmap = patternTile(7, 11);
+    setBackground(otherBitmap);
+    const auto changed = drawComposing(1);
+
+    setBackground(patternTile(32, 32));
+    const auto expected = tileByTile();
+    EXPECT_EQ(differingPixels(composed, expected), 0);
+    EXPECT_EQ(differingPixels(copied, expected), 0);
+    stage.scaleMode = platform::StageScaleMode::NO_SCALE;
+    EXPECT_EQ(differingPixels(unscaled, tileByTile()), 0);
+    stage.scaleMode = platform::StageScaleMode::SHOW_ALL;
+    setBackground(otherBitmap);
+    EXPECT_EQ(differingPixels(changed, tileByTile()), 0);
+}
+
+constexpr ScaledWindow kComposedWindows[] = {{1.0, 800, 600},   {1.166667, 1000, 700}, {0.8, 640, 480},
+                                             {1.125, 900, 675}, {1.5425, 1234, 926},   {0.6, 480, 360}};
+
+INSTANTIATE_TEST_SUITE_P(, ComposedFill, ::testing::ValuesIn(kComposedWindows), [](const auto& info) {
+    return "scale_" + std::to_string(static_cast<int>(std::lround(info.param.scale * 1e6)));
+});
+
+}  // namespace

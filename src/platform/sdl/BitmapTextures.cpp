@@ -17,6 +17,7 @@ struct BitmapTexture {
     int width = 0;
     int height = 0;
     bool opaque = false;
+    std::uint64_t upload = 0;
     BitmapTexture() = default;
     BitmapTexture(const BitmapTexture&) = delete;
     BitmapTexture& operator=(const BitmapTexture&) = delete;
@@ -54,7 +55,7 @@ SDL_Texture* BitmapTextures::textureFor(const platform::BitmapData& bitmap) {
     entry->width = bitmap.width;
     entry->height = bitmap.height;
     entry->opaque = allOpaque(bitmap);
-    ++uploads_;
+    entry->upload = ++uploads_;
     SDL_Texture* const texture = entry->texture.get();
     bitmap.backendCache = std::move(entry);
     return texture;
@@ -63,6 +64,11 @@ SDL_Texture* BitmapTextures::textureFor(const platform::BitmapData& bitmap) {
 bool BitmapTextures::isOpaque(const platform::BitmapData& bitmap) const {
     const auto cached = std::static_pointer_cast<BitmapTexture>(bitmap.backendCache);
     return cached && cached->rendererLife.lock() == life_ && cached->opaque;
+}
+
+std::uint64_t BitmapTextures::uploadOf(const platform::BitmapData& bitmap) const {
+    const auto cached = std::static_pointer_cast<BitmapTexture>(bitmap.backendCache);
+    return cached && cached->rendererLife.lock() == life_ ? cached->upload : 0;
 }
 
 }  // namespace platform::sdl

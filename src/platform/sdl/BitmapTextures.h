@@ -20,6 +20,9 @@ public:
     SDL_Texture* textureFor(const platform::BitmapData& bitmap);
     // Whether every texel of the bitmap's texture (made by textureFor) has full alpha.
     bool isOpaque(const platform::BitmapData& bitmap) const;
+    // Which upload made the bitmap's texture (made by textureFor), counting from 1: a texture made
+    // later at the same address is another picture.
+    std::uint64_t uploadOf(const platform::BitmapData& bitmap) const;
     // Texture uploads so far.
     std::uint64_t uploads() const { return uploads_; }
 

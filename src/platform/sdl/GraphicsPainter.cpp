@@ -92,7 +92,8 @@ void GraphicsPainter::draw(const platform::Graphics& graphics, const Matrix& toS
                                  fill->matrix.value_or(Matrix{}),
                                  fill->repeat,
                                  fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
-                                 textures_.isOpaque(*fill->bitmap)};
+                                 textures_.isOpaque(*fill->bitmap),
+                                 textures_.uploadOf(*fill->bitmap)};
         tiles_.draw(polygon, source, toScreen, colorOf(0xFFFFFF, alpha));
     };
     const auto drawShape = [&](const std::vector<Point>& polygon) {

@@ -58,9 +58,11 @@ void Renderer::drawFrame(const platform::Stage& stage) {
 
 void Renderer::drawDisplayList(const platform::DisplayObject& root, const Matrix& base) {
     labels_.beginPass();
+    tiles_.beginPass();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     drawObject(root, base, 1.0);
     batch_.flush();
+    tiles_.endPass();
     labels_.endPass();
 }
 

@@ -40,6 +40,10 @@ public:
     // Texture uploads and label renders so far (a benchmark and tests watch them).
     std::uint64_t textureUploads() const { return textures_.uploads(); }
     std::uint64_t labelRenders() const { return labels_.renders(); }
+    // Repeated fills composed into a texture so far, and whether they are (tests compare the picture
+    // drawn both ways).
+    std::uint64_t fillCompositions() const { return tiles_.compositions(); }
+    void composeRepeatedFills(bool on) { tiles_.setComposing(on); }
 
 private:
     void drawObject(const platform::DisplayObject& object, const platform::Matrix& parent, double parentAlpha);
