@@ -51,30 +51,28 @@ e2e_init() {
     trap 'exit 130' INT TERM
 }
 
-# e2e_start_xvfb: a private X server on a free display number; exports DISPLAY.
+# e2e_start_xvfb: a private X server on a display number the server itself picks; exports
+# DISPLAY. The server takes the first free number with its own lock and says which once it
+# accepts connections, so two tests starting at once never share one, and no test talks to
+# another's server.
 e2e_start_xvfb() {
-    local tries n
-    for tries in 1 2 3 4 5 6 7 8 9 10; do
-        n=$((100 + RANDOM % 800))
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # A black root window: a window that is mapped but not drawn yet shows black.
-        Xvfb ":$n" -screen 0 1024x768x24 -br -nolisten tcp >"$E2E_WORK/xvfb.log" 2>&1 &
-        E2E_XVFB_PID=$!
-        local i
-        for i in $(seq 1 100); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                e2e_log "Xvfb on $DISPLAY"
-                return 0
-            fi
-            kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$E2E_XVFB_PID" 2>/dev/null
-        wait "$E2E_XVFB_PID" 2>/dev/null
-        E2E_XVFB_PID=""
+    local number="" i
+    # A black root window: a window that is mapped but not drawn yet shows black.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -br -nolisten tcp 3>"$E2E_WORK/xvfb.display" \
+        >"$E2E_WORK/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    for i in $(seq 1 600); do
+        read -r number <"$E2E_WORK/xvfb.display" 2>/dev/null
+        [ -n "$number" ] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
     done
-    e2e_fail "could not start Xvfb"
+    if [ -z "$number" ]; then
+        e2e_fail "could not start Xvfb: $(tail -n 3 "$E2E_WORK/xvfb.log")"
+    fi
+    export DISPLAY=":$number"
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb on $DISPLAY does not answer"
+    e2e_log "Xvfb on $DISPLAY"
 }
 
 # e2e_start_game: runs the binary in the background; its output goes to the scratch directory.
