@@ -333,9 +333,11 @@ bool Space::Surroundings::covers(const AABB& box) const {
 // outlines and the query boxes go through this same rising function, so an outline whose bounds
 // meet a box's shares a cell with it.
 namespace {
+// The floor is left out: a whole number n is at most the floor of d exactly when it is at most d,
+// and from 1 up truncation is the floor (std::floor is a library call at this build's settings).
 int cellOf(float at, float origin, int count) {
-    const float cell = std::floor((at - origin) / kCellMetres);
-    if (!(cell > 0)) return 0;
+    const float cell = (at - origin) / kCellMetres;
+    if (!(cell >= 1)) return 0;
     return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
 }
 }  // namespace
