@@ -22,6 +22,11 @@ namespace {
 using platform::runtime;
 using platform::Runtime;
 
+int backEndResets = 0;
+void countBackEndReset() {
+    ++backEndResets;
+}
+
 class RuntimeTest : public ::testing::Test {
 protected:
     void TearDown() override { Runtime::reset(); }
@@ -73,6 +78,17 @@ TEST_F(RuntimeTest, ResetPutsEveryPartBackAsTheProcessStarted) {
     platform::ErrorBox::show("after the reset");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: after the reset\n");
     EXPECT_TRUE(reports.empty());
+}
+
+// A back end's own reset runs with every reset of the platform, once however often it was added.
+TEST_F(RuntimeTest, ABackEndsResetRunsWithEveryResetOfThePlatform) {
+    Runtime::addBackEndReset(&countBackEndReset);
+    Runtime::addBackEndReset(&countBackEndReset);
+    const int before = backEndResets;
+    Runtime::reset();
+    EXPECT_EQ(backEndResets, before + 1);
+    Runtime::reset();
+    EXPECT_EQ(backEndResets, before + 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/Runtime.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/Audio.h"
@@ -24,6 +25,12 @@ void Runtime::reset() {
     r.files = Files{};
     r.chance = Chance{};
     r.pictures = Pictures{};
+    for (const auto resetBackEnd : r.backEndResets) resetBackEnd();
+}
+
+void Runtime::addBackEndReset(void (*resetBackEnd)()) {
+    auto& resets = runtime().backEndResets;
+    if (std::find(resets.begin(), resets.end(), resetBackEnd) == resets.end()) resets.push_back(resetBackEnd);
 }
 
 }  // namespace platform

@@ -6,15 +6,16 @@
 // through its own interface; this is the one place where all of it can be seen, and reset() is the
 // one way to put it all back.
 //
-// The SDL back end keeps its own process state beside its code, since the platform knows nothing of
-// SDL: the fonts with their open faces (Fonts::instance), and, as atomics that the audio thread
-// reads and that need no construction, the mixer's playbacks by channel with the event number of
-// their ends, and the losses already said once.
+// A back end keeps the process state that only it can see in a record of its own (the SDL back end's
+// is platform::sdl::BackendState: its fonts, the mixer's playbacks by channel, the losses already
+// said), since the platform knows nothing of SDL. It registers that record's reset here, and reset()
+// runs it once the platform's own parts are back.
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/AudioBackend.h"
 #include "platform/BitmapData.h"
@@ -72,6 +73,9 @@ struct Runtime {
         std::shared_ptr<Sprite> current;
     };
 
+    // The back ends' own resets (addBackEndReset). They stay through a reset: they come with the
+    // code the program is built from, not with what it installed.
+    std::vector<void (*)()> backEndResets;
     ErrorBox::Reporter reporter = ErrorBox::toStandardError;
     std::unordered_map<std::string, ClassInfo> classes;  // ClassRegistry, by qualified name
     Files files;
@@ -83,10 +87,13 @@ struct Runtime {
     Sound sound;
     Window window;
 
-    // Every part back to how the process started, the stage and the sound back end first. The
-    // sound's and the text measure's counts go on rising instead, so that nothing made before
-    // mistakes the new back end or measure for its own.
+    // Every part back to how the process started, the stage and the sound back end first, and then
+    // each back end's own record. The sound's and the text measure's counts go on rising instead, so
+    // that nothing made before mistakes the new back end or measure for its own.
     static void reset();
+    // A back end's reset of its own record, run by every reset() from now on (once, however often
+    // it is added). It runs on the game's thread with no sound back end installed.
+    static void addBackEndReset(void (*resetBackEnd)());
 };
 
 // The process's one record.

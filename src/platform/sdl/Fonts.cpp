@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/sdl/BackendState.h"
 #include "platform/sdl/LossReport.h"
 
 namespace platform::sdl {
@@ -18,8 +19,6 @@ namespace {
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr const char* kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-bool fontconfigUsed = false;
 
 // A family that a font name asks for. An exact wish takes that family or nothing: fontconfig
 // answers a substitute with other metrics when it is missing.
@@ -58,7 +57,7 @@ using PatternHandle = std::unique_ptr<FcPattern, Releaser<FcPatternDestroy>>;
 }  // namespace
 
 std::optional<FontMatch> fontconfigQuery(const std::string& family, bool bold) {
-    fontconfigUsed = true;
+    backendState().text.fontconfigUsed = true;
     if (!FcInit()) return std::nullopt;
     const PatternHandle pattern(FcPatternCreate());
     if (!pattern) return std::nullopt;
@@ -80,8 +79,9 @@ int pixelSizeFor(double size) {
 }
 
 Fonts& Fonts::instance() {
-    static Fonts fonts;
-    return fonts;
+    auto& fonts = backendState().text.fonts;
+    if (!fonts) fonts = std::make_unique<Fonts>();
+    return *fonts;
 }
 
 Fonts::Fonts() : ttfReady_(TTF_WasInit() > 0 || TTF_Init() == 0), query_(fontconfigQuery) {}
@@ -89,7 +89,10 @@ Fonts::Fonts() : ttfReady_(TTF_WasInit() > 0 || TTF_Init() == 0), query_(fontcon
 Fonts::~Fonts() {
     faces_.clear();
     if (ttfReady_) TTF_Quit();
-    if (fontconfigUsed) FcFini();
+    if (bool& fontconfigUsed = backendState().text.fontconfigUsed; fontconfigUsed) {
+        FcFini();
+        fontconfigUsed = false;
+    }
 }
 
 void Fonts::useQuery(FontQuery query) {

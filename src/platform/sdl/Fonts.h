@@ -31,8 +31,9 @@ std::optional<FontMatch> fontconfigQuery(const std::string& family, bool bold);
 
 class Fonts {
 public:
-    // The process's fonts. SDL_ttf is initialised with the first use and shut down after the
-    // faces are closed, at exit.
+    // The process's fonts, kept in the back end's record (BackendState::Text). SDL_ttf is
+    // initialised with the first use and shut down after the faces are closed, when the record is
+    // reset or at exit.
     static Fonts& instance();
 
     // The face for a format's font and weight at the given pixel size (at least 1), or null when no
@@ -55,12 +56,13 @@ public:
     // names are resolved anew, and reported anew.
     void useQuery(FontQuery query);
 
+    // One per process, through instance().
+    Fonts();
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
 private:
-    Fonts();
     std::string resolve(const std::string& fontName, bool bold);
     bool opens(const std::string& file) const;
 

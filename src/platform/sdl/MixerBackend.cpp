@@ -2,30 +2,31 @@
 
 #include <dlfcn.h>
 
-#include <array>
-#include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "platform/AssetFile.h"
 #include "platform/Audio.h"
 #include "platform/MediaCheck.h"
+#include "platform/sdl/BackendState.h"
 #include "platform/sdl/LossReport.h"
 
 namespace platform::sdl {
 
 namespace {
 
-// The playback on each mixer channel, 0 when the channel is free. The finish callback runs on the
-// audio thread (or inside Mix_HaltChannel), so these are atomics: whoever swaps the id out owns
-// the playback's end.
-std::array<std::atomic<std::uint64_t>, MixerBackend::kChannels> playingOn{};
-std::atomic<Uint32> finishedEventType{0};
+// The playbacks by channel live in the back end's record (BackendState::Sound). The finish
+// callback runs on the audio thread (or inside Mix_HaltChannel), so they are atomics: whoever swaps
+// the id out owns the playback's end.
+auto& playingOn() {
+    return backendState().sound.playingOn;
+}
 
-Uint32 registerFinishedEvent() {
+// SDL hands out event numbers once per process and never takes one back, so the number is asked for
+// once and stays SDL's, while the record says which number an open mixer sends its ends with.
+void registerFinishedEvent() {
     static const Uint32 type = SDL_RegisterEvents(1);
-    finishedEventType = type;
-    return type;
+    backendState().sound.finishedEventType = type;
 }
 
 // libasound writes every step of a failed device search to standard error (eight lines on a
@@ -81,20 +82,22 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
 }
 
 MixerBackend::MixerBackend(OpenedDevice device) : audio_(std::move(device.audio)), driver_(std::move(device.driver)) {
+    ++backendState().sound.openMixers;
     registerFinishedEvent();
     if (Mix_AllocateChannels(kChannels) < kChannels)
         reportLoss(Loss::soundChannels,
                    "sound: the mixer has fewer channels than asked for, some sounds will not play");
-    for (auto& id : playingOn) id = 0;
+    for (auto& id : playingOn()) id = 0;
     Mix_ChannelFinished(&MixerBackend::onChannelFinished);
 }
 
 MixerBackend::~MixerBackend() {
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
-    for (auto& id : playingOn) id = 0;
+    for (auto& id : playingOn()) id = 0;
     chunks_.clear();
     Mix_CloseAudio();
+    --backendState().sound.openMixers;
 }
 
 std::shared_ptr<void> MixerBackend::load(const std::string& path) {
@@ -127,11 +130,11 @@ std::uint64_t MixerBackend::play(const std::shared_ptr<void>& clip) {
     if (!clip) return 0;
     auto* const chunk = static_cast<Mix_Chunk*>(clip.get());
     for (int channel = 0; channel < kChannels; ++channel) {
-        if (playingOn[channel] != 0 || Mix_Playing(channel)) continue;
+        if (playingOn()[channel] != 0 || Mix_Playing(channel)) continue;
         const std::uint64_t id = ++lastPlaybackId_;
-        playingOn[channel] = id;
+        playingOn()[channel] = id;
         if (Mix_PlayChannel(channel, chunk, 0) < 0) {
-            playingOn[channel] = 0;
+            playingOn()[channel] = 0;
             return 0;
         }
         return id;
@@ -146,7 +149,7 @@ void MixerBackend::stop(std::uint64_t playbackId) {
         // Taking the id out first means the halt's own finish callback reports nothing: a stopped
         // playback never completes. If the sound has just ended by itself, the id is gone already
         // and whatever plays on the channel now is left alone.
-        if (playingOn[channel].compare_exchange_strong(expected, 0)) {
+        if (playingOn()[channel].compare_exchange_strong(expected, 0)) {
             Mix_HaltChannel(channel);
             return;
         }
@@ -155,10 +158,10 @@ void MixerBackend::stop(std::uint64_t playbackId) {
 
 void MixerBackend::onChannelFinished(int channel) {
     if (channel < 0 || channel >= kChannels) return;
-    const std::uint64_t id = playingOn[channel].exchange(0);
+    const std::uint64_t id = playingOn()[channel].exchange(0);
     if (id == 0) return;
     SDL_Event event{};
-    event.type = finishedEventType;
+    event.type = backendState().sound.finishedEventType;
     event.user.code = channel;
     event.user.data1 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id & 0xFFFFFFFFu));
     event.user.data2 = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id >> 32));
@@ -167,7 +170,7 @@ void MixerBackend::onChannelFinished(int channel) {
 }
 
 bool MixerBackend::dispatchFinished(const SDL_Event& event) {
-    const Uint32 type = finishedEventType;
+    const Uint32 type = backendState().sound.finishedEventType;
     if (type == 0 || event.type != type) return false;
     const std::uint64_t id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data1)) |
                              (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(event.user.data2)) << 32);
