@@ -5,16 +5,20 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/Arrow.h"
 #include "game/objects/NPC.h"
-#include "platform/Audio.h"
+#include "platform/AssetPath.h"
+#include "platform/BitmapData.h"
 #include "platform/Event.h"
 #include "platform/Lib.h"
 #include "platform/Random.h"
+#include "platform/Runtime.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
 #include "support/GameReset.h"
 #include "support/Headless.h"
 
@@ -25,8 +29,15 @@ using tallowmarsh::Main;
 // `entry` is the program's entry, run once the stage exists (the game's own: Main::main).
 inline void startGame(int npcs, std::uint64_t seed = 20240601, const std::function<void()>& entry = Main::main) {
     using tallowmarsh::Main;
+    // The media the caller installed serve every world it starts: they are put back after the reset.
+    const platform::Runtime& installed = platform::runtime();
+    const std::string assetFolder = installed.files.baseDir;
+    const platform::BitmapData::DetailedLoader pictures = installed.pictures.loader;
+    const platform::TextField::Measure measure = installed.text.measure;
     testsupport::resetGameState();
-    platform::Audio::setBackend(nullptr);
+    platform::AssetPath::setBaseDir(assetFolder);
+    platform::BitmapData::setDetailedLoader(pictures);
+    platform::TextField::setMeasure(measure);
     platform::Random::seed(seed);
     platform::Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
     platform::Lib::create(entry, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);

@@ -158,13 +158,13 @@ int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 1000000;
     const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
 
+    testsupport::resetGameState();
     platform::Random::seed(seed);
     auto audioOwner = std::make_unique<SoakAudio>();
     SoakAudio* audio = audioOwner.get();
     platform::Audio::setBackend(std::move(audioOwner));
     platform::headless::installFixedTextMeasure();
     platform::Lib::setBackend(std::make_shared<platform::headless::HeadlessBackend>());
-    testsupport::resetGameState();
     platform::Lib::create([] { tallowmarsh::Main::main(); }, 800, 600, 60.0, 0xFFFFFF, 28, "Tallowmarsh", nullptr);
     platform::Stage& stage = *platform::Lib::stage();
 
@@ -239,6 +239,5 @@ int main(int argc, char** argv) {
     }
 
     testsupport::resetGameState();
-    platform::Audio::setBackend(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -19,8 +19,13 @@ namespace testsupport {
 
 class GameFixture : public ::testing::Test {
 protected:
+    // A fresh process, with what the game runs on here installed again: the scripted random and the
+    // recording sound (a test that runs TearDown and SetUp again keeps the same random), fake
+    // bitmaps, the fixed text measure and the headless window.
     void SetUp() override {
         resetGameState();
+        random.install();
+        audioScope.install();
         platform::headless::installFakeBitmapLoader();
         platform::headless::installFixedTextMeasure();
         backend = std::make_shared<platform::headless::HeadlessBackend>();

@@ -1,6 +1,7 @@
 #pragma once
 // Test support: scripted random draws, and the headless back end's recording sound installed for a
-// test's lifetime.
+// test's lifetime. A reset of the platform (resetGameState) uninstalls both; install() puts them
+// back.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -17,7 +18,13 @@ namespace testsupport {
 // them a fixed value if one was given, else a deterministic generator. Counts every draw.
 class ScriptedRandom {
 public:
-    explicit ScriptedRandom(std::optional<double> fixedValue = std::nullopt) : fixed(fixedValue) {
+    explicit ScriptedRandom(std::optional<double> fixedValue = std::nullopt) : fixed(fixedValue) { install(); }
+    ~ScriptedRandom() { platform::Random::resetSource(); }
+    ScriptedRandom(const ScriptedRandom&) = delete;
+    ScriptedRandom& operator=(const ScriptedRandom&) = delete;
+
+    // The process's random source again, its queue, state and count as they stand.
+    void install() {
         platform::Random::setSource([this] {
             ++draws;
             if (!queue.empty()) {
@@ -32,9 +39,6 @@ public:
             return v;
         });
     }
-    ~ScriptedRandom() { platform::Random::resetSource(); }
-    ScriptedRandom(const ScriptedRandom&) = delete;
-    ScriptedRandom& operator=(const ScriptedRandom&) = delete;
 
     void push(std::initializer_list<double> values) { queue.insert(queue.end(), values); }
     std::deque<double> queue;
@@ -47,13 +51,18 @@ public:
 // a handle to it.
 class AudioScope {
 public:
-    AudioScope() {
+    AudioScope() { install(); }
+    ~AudioScope() { platform::Audio::setBackend(nullptr); }
+    AudioScope(const AudioScope&) = delete;
+    AudioScope& operator=(const AudioScope&) = delete;
+
+    // A new RecordingAudio, which `audio` then names.
+    void install() {
         auto backend = std::make_unique<platform::headless::RecordingAudio>();
         audio = backend.get();
         platform::Audio::setBackend(std::move(backend));
     }
-    ~AudioScope() { platform::Audio::setBackend(nullptr); }
-    platform::headless::RecordingAudio* audio;
+    platform::headless::RecordingAudio* audio = nullptr;
 };
 
 }  // namespace testsupport

@@ -27,9 +27,8 @@ protected:
 
     void SetUp() override {
         resetGameState();
-        platform::ClassRegistry::clear();
+        audioScope.install();
         platform::headless::installFakeBitmapLoader();
-        previousBaseDir = platform::AssetPath::baseDir();
         platform::AssetPath::setBaseDir(TM_DATA_DIR);
         backend = std::make_shared<platform::headless::HeadlessBackend>();
         platform::Lib::setBackend(backend);
@@ -38,12 +37,7 @@ protected:
         });
     }
 
-    void TearDown() override {
-        platform::ErrorBox::resetReporter();
-        platform::AssetPath::setBaseDir(previousBaseDir);
-        resetGameState();
-        platform::ClassRegistry::clear();
-    }
+    void TearDown() override { resetGameState(); }
 
     // Registers a game main class with these static names; calling its "main" runs `body`.
     void registerFakeMain(std::vector<std::string> staticNames, std::function<void()> body) {
@@ -63,7 +57,6 @@ protected:
         });
     }
 
-    std::string previousBaseDir;
     std::shared_ptr<platform::headless::HeadlessBackend> backend;
     AudioScope audioScope;
     std::vector<Report> reports;
