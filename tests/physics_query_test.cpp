@@ -186,5 +186,26 @@ TEST(PhysicsSurroundings, AreUnchangedUntilSomethingMovesJoinsLeavesOrChangesSha
     EXPECT_FALSE(second.unchangedSince(near));
 }
 
+// Cells are gathered as queries reach them: a cell asked about before a change is not answered
+// from what it held then, and one asked about for the first time holds the bodies of now.
+TEST(PhysicsSurroundings, AnswerFromTheSpaceOfTheirLastGathering) {
+    Space space;
+    PersonGroups groups;
+    auto body = person(space, Vec2(100, 100), groups);
+    const AABB before{98, 98, 12.95, 20.35};
+    const AABB after{398, 298, 12.95, 20.35};
+    Space::Surroundings near;
+    space.surroundings(AABB{0, 0, 800, 600}, near);
+    EXPECT_TRUE(near.anyBodyInAABB(before, anyBody()));
+    body->setPosition(Vec2(400, 300));
+    space.surroundings(AABB{0, 0, 800, 600}, near);
+    EXPECT_FALSE(near.anyBodyInAABB(before, anyBody())) << "the cell is gathered again";
+    EXPECT_TRUE(near.anyBodyInAABB(after, anyBody()));
+    body->setPosition(Vec2(100, 100));
+    space.surroundings(AABB{0, 0, 800, 600}, near);
+    EXPECT_FALSE(near.anyBodyInAABB(after, anyBody()));
+    EXPECT_TRUE(near.anyBodyInAABB(before, anyBody()));
+}
+
 }  // namespace
 }  // namespace platform::physics::scene

@@ -125,8 +125,7 @@ namespace {
 // the box therefore never overlaps it, and the test can be skipped: the box queries of the path
 // search meet many such near misses among the fattened candidates.
 constexpr float kClearlyApart = 1e-3f;
-// How far a corner of an upright rectangle may stray from its bounds' sides: a quarter turn in
-// floats leaves its corners about 1e-8 m off.
+// How far a corner of an upright rectangle may stray from its bounds' sides.
 constexpr float kCornerSlack = 1e-5f;
 // The side of a cell of the gathered surroundings' grid: a path search's query box (13 x 20 px)
 // meets two to six of them.
@@ -150,6 +149,22 @@ struct Placed {
             high = b2Max(high, v);
         }
     }
+
+    // An upright rectangle: four corners, each on two sides of its bounds (every body of the game:
+    // people turn only by quarter turns). A quarter turn in floats leaves its corners about 1e-8 m
+    // off their bounds' sides. Worked out when first asked: most outlines are clearly apart from
+    // every box that meets them.
+    bool upright() const {
+        if (uprightKnown_ < 0)
+            uprightKnown_ = count == 4 && std::all_of(corners, corners + 4, [this](const b2Vec2& c) {
+                return (std::abs(c.x - low.x) < kCornerSlack || std::abs(c.x - high.x) < kCornerSlack) &&
+                       (std::abs(c.y - low.y) < kCornerSlack || std::abs(c.y - high.y) < kCornerSlack);
+            });
+        return uprightKnown_ > 0;
+    }
+
+private:
+    mutable std::int8_t uprightKnown_ = -1;  // -1 until asked
 };
 
 // The query box and the exact test of a candidate fixture against it.
@@ -183,18 +198,10 @@ struct OutlineTest {
                outline.high.y < bounds.lowerBound.y - kClearlyApart;
     }
 
-    // An upright rectangle (every body of the game: people turn only by quarter turns) that reaches
-    // this far into the box on both axes shares an area with it, which the exact test always finds.
+    // An upright rectangle that reaches this far into the box on both axes shares an area with it,
+    // which the exact test always finds.
     bool clearlyInside(const Placed& outline) const {
-        if (outline.count != 4) return false;
-        for (int32 i = 0; i < 4; ++i) {
-            const b2Vec2& c = outline.corners[i];
-            const bool atSideX =
-                std::abs(c.x - outline.low.x) < kCornerSlack || std::abs(c.x - outline.high.x) < kCornerSlack;
-            const bool atSideY =
-                std::abs(c.y - outline.low.y) < kCornerSlack || std::abs(c.y - outline.high.y) < kCornerSlack;
-            if (!atSideX || !atSideY) return false;
-        }
+        if (!outline.upright()) return false;
         const float overlapX =
             std::min(outline.high.x, bounds.upperBound.x) - std::max(outline.low.x, bounds.lowerBound.x);
         const float overlapY =
@@ -355,23 +362,31 @@ Space::Surroundings::Cells Space::Surroundings::rowsOf(float low, float high) co
 void Space::Surroundings::index() {
     const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
     cellStart_.assign(cells + 1, 0);
-    const auto forCells = [this](const Placed& placed, const auto& visit) {
-        const Cells across = columnsOf(placed.low.x - 2 * kClearlyApart, placed.high.x + 2 * kClearlyApart);
-        const Cells down = rowsOf(placed.low.y - 2 * kClearlyApart, placed.high.y + 2 * kClearlyApart);
+    spans_.clear();
+    for (const Candidate& candidate : candidates_) {
+        const Placed& placed = candidate.placed;
+        spans_.push_back(columnsOf(placed.low.x - 2 * kClearlyApart, placed.high.x + 2 * kClearlyApart));
+        spans_.push_back(rowsOf(placed.low.y - 2 * kClearlyApart, placed.high.y + 2 * kClearlyApart));
+    }
+    const auto forCells = [this](std::size_t i, const auto& visit) {
+        const Cells across = spans_[2 * i];
+        const Cells down = spans_[2 * i + 1];
         for (int row = down.first; row <= down.last; ++row)
             for (int column = across.first; column <= across.last; ++column)
                 visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                       static_cast<std::size_t>(column));
     };
-    for (const Candidate& candidate : candidates_)
-        forCells(candidate.placed, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
+    for (std::size_t i = 0; i < candidates_.size(); ++i)
+        forCells(i, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
     for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
     cellItems_.resize(cellStart_[cells]);
     std::vector<std::uint32_t>& fill = fill_;
     fill.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::size_t i = 0; i < candidates_.size(); ++i)
-        forCells(candidates_[i].placed,
-                 [&](std::size_t cell) { cellItems_[fill[cell]++] = static_cast<std::uint32_t>(i); });
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        const Placed& placed = candidates_[i].placed;
+        const Listed listed{placed.low.x, placed.low.y, placed.high.x, placed.high.y, static_cast<std::uint32_t>(i)};
+        forCells(i, [&](std::size_t cell) { cellItems_[fill[cell]++] = listed; });
+    }
 }
 
 // The candidates of the box's own query are among those of the region (a box inside the region
@@ -383,12 +398,19 @@ bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<boo
     const OutlineTest test(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)));
     const Cells across = columnsOf(test.bounds.lowerBound.x, test.bounds.upperBound.x);
     const Cells down = rowsOf(test.bounds.lowerBound.y, test.bounds.upperBound.y);
+    const float nearX = test.bounds.lowerBound.x - kClearlyApart;
+    const float nearY = test.bounds.lowerBound.y - kClearlyApart;
+    const float farX = test.bounds.upperBound.x + kClearlyApart;
+    const float farY = test.bounds.upperBound.y + kClearlyApart;
     for (int row = down.first; row <= down.last; ++row) {
         const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
         for (std::size_t cell = rowStart + static_cast<std::size_t>(across.first);
              cell <= rowStart + static_cast<std::size_t>(across.last); ++cell) {
             for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const Candidate& candidate = candidates_[cellItems_[k]];
+                const Listed& listed = cellItems_[k];
+                if (listed.lowX > farX || listed.lowY > farY || listed.highX < nearX || listed.highY < nearY)
+                    continue;  // clearly apart, as overlapsAndMatches would find first
+                const Candidate& candidate = candidates_[listed.candidate];
                 if (overlapsAndMatches(test, *candidate.fixture, candidate.placed, matches)) return true;
             }
         }

@@ -69,9 +69,19 @@ public:
         float gridY_ = 0;
         int columns_ = 0;
         int rows_ = 0;
+        // A candidate as a cell lists it: its outline's bounds, in metres, so that a query passes over
+        // those clearly apart from its box without reading the candidate.
+        struct Listed {
+            float lowX;
+            float lowY;
+            float highX;
+            float highY;
+            std::uint32_t candidate;
+        };
         std::vector<std::uint32_t> cellStart_;  // cell c lists cellItems_[cellStart_[c] .. cellStart_[c + 1])
-        std::vector<std::uint32_t> cellItems_;
+        std::vector<Listed> cellItems_;
         std::vector<std::uint32_t> fill_;  // scratch of index()
+        std::vector<Cells> spans_;         // scratch of index(): each candidate's columns, then its rows
         std::uint64_t layout_ = 0;         // the space's layout when gathered (0: never)
     };
     // Gathers them into `near`, replacing what it held (its storage is reused).
