@@ -318,7 +318,7 @@ void Person::findPath(const Entity& target) {
     const NearbyScope scope(nearby_, surroundingsNow());
     const BorrowedWorkspace workspace;
     GridSearch search(*this, target, *workspace);
-    const std::optional<int> last = search.run(static_cast<int>(x + 3.5), static_cast<int>(y + 5.5));
+    const std::optional<int> last = search.run(static_cast<int>(x + w / 2.0), static_cast<int>(y + h / 2.0));
     search.publish(last);
     if (last) Main::m->graphics().lineStyle(0, 0x000000);
 }
