@@ -4,6 +4,7 @@
 
 #include "assets/Assets.h"
 #include "game/Main.h"
+#include "game/objects/GoodHouse.h"
 #include "platform/ClassTable.h"
 
 namespace tallowmarsh {
@@ -11,8 +12,8 @@ namespace tallowmarsh {
 Building::Building(const platform::physics::Vec2& position) : Building(position, nullptr) {}
 
 Building::Building(const platform::physics::Vec2& position, std::shared_ptr<platform::BitmapData> picture)
-    : texture(std::move(picture)) {
-    if (!texture) texture = Assets::getBitmapData("img/house.png");
+    : texture(std::move(picture)), h(GoodHouse::baseHeight), w(GoodHouse::baseWidth) {
+    if (!texture) texture = Assets::getBitmapData(GoodHouse::picture);
     pos = position;
     x = std::floor(pos.x + 0.5);
     y = std::floor(pos.y + 0.5);

@@ -16,8 +16,9 @@ public:
     platform::physics::Vec2 pos;
     double complete = 0;
     std::shared_ptr<platform::physics::Polygon> shape;
-    int h = 15;
-    int w = 16;
+    // A house's size (GoodHouse::baseHeight and baseWidth) until the kind of building sets its own.
+    int h;
+    int w;
 
     // One construction step for one log brought by builder (null for the site's own first step).
     virtual void construct(Person* builder);
@@ -26,7 +27,7 @@ public:
 
 protected:
     explicit Building(const platform::physics::Vec2& pos);
-    // With the picture the subclass chose before the base was built (null: the house picture).
+    // With the picture the subclass chose before the base was built (null: a house's picture).
     Building(const platform::physics::Vec2& pos, std::shared_ptr<platform::BitmapData> picture);
 };
 

@@ -12,7 +12,7 @@ std::shared_ptr<GoodHouse> GoodHouse::create(platform::DisplayObjectContainer& p
     return makeIn<GoodHouse>(parent, pos);
 }
 
-GoodHouse::GoodHouse(const platform::physics::Vec2& site) : Building(site, Assets::getBitmapData("img/house.png")) {
+GoodHouse::GoodHouse(const platform::physics::Vec2& site) : Building(site, Assets::getBitmapData(picture)) {
     w = baseWidth;
     h = baseHeight;
     construct(nullptr);

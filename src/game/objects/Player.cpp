@@ -18,6 +18,11 @@ namespace {
 constexpr int slowingAge = 5000;
 constexpr int shotCooldown = 30;
 
+// The player's age as the labels show it: whole years of 100 ticks.
+std::string yearsOf(int ageInTicks) {
+    return std::to_string(ageInTicks / 100);
+}
+
 }  // namespace
 
 std::shared_ptr<Player> Player::create(platform::DisplayObjectContainer& container,
@@ -41,7 +46,7 @@ void Player::update() {
     if (age > slowingAge) speed = walkingSpeed - (age - slowingAge) / 100.0;
     slowDown();
     if (alive) {
-        Main::ageLabel->setText(std::to_string(age / 100));
+        Main::ageLabel->setText(yearsOf(age));
         if (up) body->applyImpulse(platform::physics::Vec2(0, -speed));
         if (down) body->applyImpulse(platform::physics::Vec2(0, speed));
         if (left) body->applyImpulse(platform::physics::Vec2(-speed, 0));
@@ -78,7 +83,7 @@ void Player::kill(Projectile* projectile) {
     const int glory = Main::temple ? static_cast<int>(Main::temple->complete * 100) : 0;
     Main::yrsLabel->x = 4;
     Main::yrsLabel->y = 50;
-    Main::yrsLabel->setText("Age: " + std::to_string(age / 100) + "yrs\nCost: \nGlory: " + std::to_string(glory) +
+    Main::yrsLabel->setText("Age: " + yearsOf(age) + "yrs\nCost: \nGlory: " + std::to_string(glory) +
                             "%\nR to restart");
 
     const auto deadLook = Assets::getBitmapData("img/npc_dead.png");
