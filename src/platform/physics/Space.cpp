@@ -274,16 +274,6 @@ struct Space::Surroundings::Candidate {
 
 namespace {
 
-// Every fixture whose fattened bounds meet the region: the candidates of any box query inside it.
-struct CandidateQuery final : b2QueryCallback {
-    std::vector<Space::Surroundings::Candidate>& found;
-    explicit CandidateQuery(std::vector<Space::Surroundings::Candidate>& into) : found(into) {}
-    bool ReportFixture(b2Fixture* fixture) override {
-        found.push_back({fixture, Placed(*fixture)});
-        return true;
-    }
-};
-
 void requireQueryBox(const AABB& box) {
     if (!(box.width > 0) || !(box.height > 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
         !std::isfinite(box.width) || !std::isfinite(box.height))
@@ -314,8 +304,17 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
     b2AABB bounds;
     bounds.lowerBound = toMetres(Vec2(region.x, region.y));
     bounds.upperBound = toMetres(Vec2(region.x + region.width, region.y + region.height));
-    CandidateQuery query(near.candidates_);
-    impl_->world->QueryAABB(&query, bounds);
+    // Every outline that comes near the region, walked body by body: cheaper than the broad phase's
+    // tree when nearly every body is wanted. An outline that a box inside the region could meet
+    // comes within the cheap test's margin of the region; the others are never an answer.
+    const OutlineTest regionTest(bounds.lowerBound, bounds.upperBound);
+    for (b2Body* body = impl_->world->GetBodyList(); body; body = body->GetNext()) {
+        if (!body->IsEnabled()) continue;
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+            const Placed placed(*fixture);
+            if (!regionTest.clearlyApart(placed)) near.candidates_.push_back({fixture, placed});
+        }
+    }
     near.gridX_ = bounds.lowerBound.x;
     near.gridY_ = bounds.lowerBound.y;
     near.columns_ = std::max(1, static_cast<int>(std::ceil((bounds.upperBound.x - bounds.lowerBound.x) / kCellMetres)));
