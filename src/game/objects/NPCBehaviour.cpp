@@ -34,8 +34,11 @@ double centreDistance(const Entity& a, const Entity& b) {
 }
 
 // Trees, buildings and the arrival are measured from the NPC's top-left corner, not its centre.
+double cornerDistance(const platform::physics::Vec2& corner, const Entity& to) {
+    return to.body->worldCOM().sub(corner).length();
+}
 double cornerDistance(const Entity& from, const Entity& to) {
-    return to.body->worldCOM().sub(from.body->position()).length();
+    return cornerDistance(from.body->position(), to);
 }
 
 platform::physics::Vec2 randomNudge(double strength) {
@@ -113,10 +116,12 @@ void retarget(NPC& npc) {
             for (const auto& n : *Main::npcs)
                 if (n->alive && !n->converted) pick.offer(n, centreDistance(npc, *n));
     } else if (npc.hasLog) {
+        const platform::physics::Vec2 corner = npc.body->position();
         for (const auto& house : *Main::goodHouses)
-            if (house->complete < 1) pick.offer(house, cornerDistance(npc, *house));
+            if (house->complete < 1) pick.offer(house, cornerDistance(corner, *house));
     } else {
-        for (const auto& tree : *Main::trees) pick.offer(tree, cornerDistance(npc, *tree));
+        const platform::physics::Vec2 corner = npc.body->position();
+        for (const auto& tree : *Main::trees) pick.offer(tree, cornerDistance(corner, *tree));
     }
     npc.target = pick.chosen;
     if (!npc.target && npc.converted) npc.target = thePlayer();
