@@ -53,9 +53,12 @@ struct Canvas {
 // A second of play first, so that people walk, paths are searched and the first arrow flies.
 constexpr int kWarmUpFrames = 60;
 
-void drawFrames(benchmark::State& state, int npcs, bool gameOver = false) {
+void drawFrames(benchmark::State& state, int npcs, bool gameOver = false, bool onFreeSpots = false) {
     installGameMedia();
-    benchsupport::startGame(npcs);
+    if (onFreeSpots)
+        benchsupport::startGameOnFreeSpots(npcs, 20240601u);
+    else
+        benchsupport::startGame(npcs);
     for (int i = 0; i < kWarmUpFrames; ++i) benchsupport::frame();
     if (gameOver) {
         // K, then the frames until the world stands still under the full death fade.
@@ -85,6 +88,11 @@ void BM_DrawResetWorld(benchmark::State& state) {
 void BM_DrawWith300Npcs(benchmark::State& state) {
     drawFrames(state, 300);
 }
+// The crowd of the 3,000-NPC frame below, drawn alone: its own figure, and one that a profile of the
+// drawing can be taken of.
+void BM_DrawWith3000Npcs(benchmark::State& state) {
+    drawFrames(state, 3000, false, true);
+}
 
 // The game-over screen: the world under the death fade and the summary.
 void BM_DrawGameOver(benchmark::State& state) {
@@ -92,8 +100,9 @@ void BM_DrawGameOver(benchmark::State& state) {
 }
 
 // A whole frame of a crowded world as the window's loop makes it: the simulated frame, then its
-// drawing. Worlds of 3,000 NPCs on free spots with different seeds, each after a second of settling,
-// a new one every 200 frames or when the world stands still after the player's death.
+// drawing (whose own figures are the counters named draw_). Worlds of 3,000 NPCs on free spots
+// with different seeds, each after a second of settling, a new one every 200 frames or when the
+// world stands still after the player's death.
 void BM_FrameAndDrawWith3000Npcs(benchmark::State& state) {
     installGameMedia();
     constexpr int kFramesPerWorld = 200;
@@ -101,6 +110,7 @@ void BM_FrameAndDrawWith3000Npcs(benchmark::State& state) {
     int worlds = 0;
     std::unique_ptr<Canvas> canvas;
     benchsupport::FrameTimes times;
+    benchsupport::FrameTimes drawing;  // the drawing part of the same frames
     for (auto _ : state) {
         if (framesInWorld >= kFramesPerWorld) {
             state.PauseTiming();
@@ -118,17 +128,19 @@ void BM_FrameAndDrawWith3000Npcs(benchmark::State& state) {
             state.ResumeTiming();
         }
         const std::int32_t tickBefore = Main::tick;
-        times.time([&canvas] {
+        times.time([&canvas, &drawing] {
             benchsupport::frame();
-            canvas->draw();
+            drawing.time([&canvas] { canvas->draw(); });
         });
         ++framesInWorld;
         if (Main::tick == tickBefore) {
             times.dropLast();
+            drawing.dropLast();
             framesInWorld = kFramesPerWorld;
         }
     }
     times.publish(state);
+    drawing.publish(state, "draw_");
     state.counters["worlds"] = worlds;
     canvas.reset();
     benchsupport::stopGame();
@@ -136,6 +148,7 @@ void BM_FrameAndDrawWith3000Npcs(benchmark::State& state) {
 
 BENCHMARK(BM_DrawResetWorld)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DrawWith300Npcs)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_DrawWith3000Npcs)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_DrawGameOver)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_FrameAndDrawWith3000Npcs)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
