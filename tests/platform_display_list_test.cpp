@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DisplayObjectKind.h"
 #include "platform/Matrix.h"
 #include "platform/Sprite.h"
 #include "platform/Stage.h"
@@ -220,6 +221,28 @@ TEST(Matrix, InverseUndoesTheTransformAndSingularGivesIdentity) {
     EXPECT_EQ(inv.a, 1);
     EXPECT_EQ(inv.d, 1);
     EXPECT_EQ(inv.tx, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A label of the game's own kind: a text field all the same.
+class Caption : public platform::TextField {};
+
+TEST(DisplayObjectKind, KnowsEveryKindOfObjectForWhatItIsEachTimeItIsAsked) {
+    platform::DisplayObjectKind<platform::TextField> textFields;
+    const auto label = std::make_shared<platform::TextField>();
+    const auto caption = std::make_shared<Caption>();
+    const auto sprite = std::make_shared<Sprite>();
+    const Stage stage(800, 600, 60.0, 0xFFFFFF);
+    // Asked twice over: the second answer comes from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(textFields.of(*label), label.get());
+        EXPECT_EQ(textFields.of(*caption), caption.get());
+        EXPECT_EQ(textFields.of(*sprite), nullptr);
+        EXPECT_EQ(textFields.of(stage), nullptr);
+    }
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ void DrawnPicture::collect(const DisplayObject& object) {
               {},
               false,
               0};
-    if (const auto* field = dynamic_cast<const TextField*>(&object)) {
+    if (const auto* field = textFields_.of(object)) {
         node.text = field->revision();
         node.format = field->defaultTextFormat;
         node.background = field->background;
     }
-    const auto* container = dynamic_cast<const DisplayObjectContainer*>(&object);
+    const auto* container = object.isContainer() ? static_cast<const DisplayObjectContainer*>(&object) : nullptr;
     if (container != nullptr) node.children = container->numChildren();
     next_.push_back(std::move(node));
     if (container != nullptr)

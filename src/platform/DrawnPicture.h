@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "platform/DisplayObject.h"
+#include "platform/DisplayObjectKind.h"
 #include "platform/Stage.h"
+#include "platform/TextField.h"
 #include "platform/TextFormat.h"
 
 namespace platform {
@@ -48,6 +50,7 @@ private:
     Look look_;
     std::vector<Node> nodes_;
     std::vector<Node> next_;
+    DisplayObjectKind<TextField> textFields_;
 };
 
 }  // namespace platform

@@ -102,4 +102,13 @@ private:
     std::vector<std::uint32_t> data_;
 };
 
+// How many pixels two pictures of the same size differ in (-1 when their sizes differ).
+inline int differingPixels(const Pixels& a, const Pixels& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) differing += a.rgb(x, y) != b.rgb(x, y);
+    return differing;
+}
+
 }  // namespace sdltest

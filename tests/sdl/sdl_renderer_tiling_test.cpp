@@ -149,14 +149,6 @@ protected:
     std::shared_ptr<platform::Sprite> background;
 };
 
-int differingPixels(const sdltest::Pixels& a, const sdltest::Pixels& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return -1;
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) differing += a.rgb(x, y) != b.rgb(x, y);
-    return differing;
-}
-
 TEST_P(ComposedFill, IsThePictureDrawnTileByTileUntilItsScaleOrBitmapChanges) {
     const ScaledWindow& window = GetParam();
     open(window.width, window.height);
@@ -181,13 +173,13 @@ TEST_P(ComposedFill, IsThePictureDrawnTileByTileUntilItsScaleOrBitmapChanges) {
 
     setBackground(patternTile(32, 32));
     const auto expected = tileByTile();
-    EXPECT_EQ(differingPixels(composed, expected), 0);
-    EXPECT_EQ(differingPixels(copied, expected), 0);
+    EXPECT_EQ(sdltest::differingPixels(composed, expected), 0);
+    EXPECT_EQ(sdltest::differingPixels(copied, expected), 0);
     stage.scaleMode = platform::StageScaleMode::NO_SCALE;
-    EXPECT_EQ(differingPixels(unscaled, tileByTile()), 0);
+    EXPECT_EQ(sdltest::differingPixels(unscaled, tileByTile()), 0);
     stage.scaleMode = platform::StageScaleMode::SHOW_ALL;
     setBackground(otherBitmap);
-    EXPECT_EQ(differingPixels(changed, tileByTile()), 0);
+    EXPECT_EQ(sdltest::differingPixels(changed, tileByTile()), 0);
 }
 
 constexpr ScaledWindow kComposedWindows[] = {{1.0, 800, 600},   {1.166667, 1000, 700}, {0.8, 640, 480},

@@ -33,20 +33,23 @@ bool allOpaque(const platform::BitmapData& bitmap) {
 
 }  // namespace
 
-SDL_Texture* BitmapTextures::textureFor(const platform::BitmapData& bitmap) {
+BitmapTextures::Uploaded BitmapTextures::textureFor(const platform::BitmapData& bitmap) {
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.pixels.size() < static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height))
-        return nullptr;
-    if (auto cached = std::static_pointer_cast<BitmapTexture>(bitmap.backendCache)) {
-        if (cached->rendererLife.lock() == life_ && cached->width == bitmap.width && cached->height == bitmap.height)
-            return cached->texture.get();
+        return {};
+    // Every sprite asks this every frame: the cached entry is read without taking a reference, and
+    // it is this renderer's when it shares the renderer's life token (which lives while we do).
+    if (const auto* cached = static_cast<const BitmapTexture*>(bitmap.backendCache.get())) {
+        const bool ours = !cached->rendererLife.owner_before(life_) && !life_.owner_before(cached->rendererLife);
+        if (ours && cached->width == bitmap.width && cached->height == bitmap.height)
+            return {cached->texture.get(), cached->opaque, cached->upload};
     }
     auto entry = std::make_shared<BitmapTexture>();
     entry->texture.reset(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
     if (!entry->texture) {
         reportLoss(Loss::picture, "pictures: a bitmap could not be made into a texture");
-        return nullptr;
+        return {};
     }
     if (SDL_UpdateTexture(entry->texture.get(), nullptr, bitmap.pixels.data(), bitmap.width * 4) < 0)
         reportLoss(Loss::picture, "pictures: a bitmap's pixels could not be copied into its texture");
@@ -56,19 +59,9 @@ SDL_Texture* BitmapTextures::textureFor(const platform::BitmapData& bitmap) {
     entry->height = bitmap.height;
     entry->opaque = allOpaque(bitmap);
     entry->upload = ++uploads_;
-    SDL_Texture* const texture = entry->texture.get();
+    const Uploaded uploaded{entry->texture.get(), entry->opaque, entry->upload};
     bitmap.backendCache = std::move(entry);
-    return texture;
-}
-
-bool BitmapTextures::isOpaque(const platform::BitmapData& bitmap) const {
-    const auto cached = std::static_pointer_cast<BitmapTexture>(bitmap.backendCache);
-    return cached && cached->rendererLife.lock() == life_ && cached->opaque;
-}
-
-std::uint64_t BitmapTextures::uploadOf(const platform::BitmapData& bitmap) const {
-    const auto cached = std::static_pointer_cast<BitmapTexture>(bitmap.backendCache);
-    return cached && cached->rendererLife.lock() == life_ ? cached->upload : 0;
+    return uploaded;
 }
 
 }  // namespace platform::sdl

@@ -15,14 +15,16 @@ public:
     // The renderer must outlive this object; textures made for bitmaps stay valid only while both live.
     explicit BitmapTextures(SDL_Renderer* renderer) : renderer_(renderer), life_(std::make_shared<int>(0)) {}
 
-    // The bitmap's texture, uploaded on first use; null for an empty or short bitmap or when the
-    // renderer refuses it.
-    SDL_Texture* textureFor(const platform::BitmapData& bitmap);
-    // Whether every texel of the bitmap's texture (made by textureFor) has full alpha.
-    bool isOpaque(const platform::BitmapData& bitmap) const;
-    // Which upload made the bitmap's texture (made by textureFor), counting from 1: a texture made
-    // later at the same address is another picture.
-    std::uint64_t uploadOf(const platform::BitmapData& bitmap) const;
+    // A bitmap's texture and what the drawing needs to know of it.
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;       // every texel has full alpha
+        std::uint64_t upload = 0;  // which upload made it, counting from 1: a texture made later at
+                                   // the same address is another picture
+    };
+    // The bitmap's texture, uploaded on first use; no texture for an empty or short bitmap or when
+    // the renderer refuses it.
+    Uploaded textureFor(const platform::BitmapData& bitmap);
     // Texture uploads so far.
     std::uint64_t uploads() const { return uploads_; }
 

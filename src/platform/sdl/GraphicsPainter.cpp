@@ -14,14 +14,16 @@ namespace {
 
 constexpr int kCircleSegments = 48;
 
-std::vector<Point> circle(double cx, double cy, double radius) {
-    std::vector<Point> points;
-    points.reserve(kCircleSegments);
+void circleInto(double cx, double cy, double radius, std::vector<Point>& points) {
+    points.clear();
     for (int i = 0; i < kCircleSegments; ++i) {
         const double angle = 2.0 * std::numbers::pi * i / kCircleSegments;
         points.push_back({cx + radius * std::cos(angle), cy + radius * std::sin(angle)});
     }
-    return points;
+}
+
+void rectangleInto(double x, double y, double w, double h, std::vector<Point>& points) {
+    points.assign({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
 }
 
 // Layers of one translucent rectangle. A Graphics that is drawn into again and again without being
@@ -84,16 +86,12 @@ void GraphicsPainter::draw(const platform::Graphics& graphics, const Matrix& toS
             return;
         }
         if (!fill->bitmap) return;
-        SDL_Texture* const texture = textures_.textureFor(*fill->bitmap);
-        if (!texture) return;
-        const TextureFill source{texture,
-                                 fill->bitmap->width,
-                                 fill->bitmap->height,
-                                 fill->matrix.value_or(Matrix{}),
-                                 fill->repeat,
-                                 fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
-                                 textures_.isOpaque(*fill->bitmap),
-                                 textures_.uploadOf(*fill->bitmap)};
+        const BitmapTextures::Uploaded texture = textures_.textureFor(*fill->bitmap);
+        if (!texture.texture) return;
+        const TextureFill source{texture.texture,      fill->bitmap->width,
+                                 fill->bitmap->height, fill->matrix.value_or(Matrix{}),
+                                 fill->repeat,         fill->smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest,
+                                 texture.opaque,       texture.upload};
         tiles_.draw(polygon, source, toScreen, colorOf(0xFFFFFF, alpha));
     };
     const auto drawShape = [&](const std::vector<Point>& polygon) {
@@ -124,7 +122,8 @@ void GraphicsPainter::draw(const platform::Graphics& graphics, const Matrix& toS
                 break;
             }
             case Type::DrawRect: {
-                const std::vector<Point> rect = rectangle(command.x, command.y, command.w, command.h);
+                std::vector<Point>& rect = shape_;
+                rectangleInto(command.x, command.y, command.w, command.h, rect);
                 const bool layerable = fill && fill->type == Type::BeginFill && (!line || line->alpha * alpha >= 1);
                 const LayerRun run = layerable ? layerRun(commands, i, *fill, line, pen) : LayerRun{1, i, pen};
                 if (run.layers == 1) {
@@ -140,7 +139,8 @@ void GraphicsPainter::draw(const platform::Graphics& graphics, const Matrix& toS
                 break;
             }
             case Type::DrawCircle:
-                drawShape(circle(command.x, command.y, command.w));
+                circleInto(command.x, command.y, command.w, shape_);
+                drawShape(shape_);
                 break;
         }
     }
@@ -149,8 +149,8 @@ void GraphicsPainter::draw(const platform::Graphics& graphics, const Matrix& toS
 void GraphicsPainter::fillSolid(const std::vector<Point>& polygon, const Matrix& toScreen, SDL_Color color) {
     if (polygon.size() < 3) return;
     batch_.use(nullptr, SDL_ScaleModeNearest);
-    std::vector<SDL_Vertex> corners;
-    corners.reserve(polygon.size());
+    std::vector<SDL_Vertex>& corners = vertices_;
+    corners.clear();
     for (const Point& p : polygon) {
         const Point s = apply(toScreen, p);
         corners.push_back(SDL_Vertex{{static_cast<float>(s.x), static_cast<float>(s.y)}, color, {0, 0}});
@@ -195,7 +195,8 @@ void GraphicsPainter::strokeClosed(const std::vector<Point>& polygon, const plat
 // The corners are in output pixels already.
 void GraphicsPainter::fillQuad(const Point (&corners)[4], SDL_Color color) {
     batch_.use(nullptr, SDL_ScaleModeNearest);
-    std::vector<SDL_Vertex> quad;
+    std::vector<SDL_Vertex>& quad = vertices_;
+    quad.clear();
     for (const Point& c : corners)
         quad.push_back(SDL_Vertex{{static_cast<float>(c.x), static_cast<float>(c.y)}, color, {0, 0}});
     batch_.addFan(quad);

@@ -35,6 +35,9 @@ private:
     GeometryBatch& batch_;
     BitmapTextures& textures_;
     TiledFill& tiles_;
+    // Scratch shapes and corners, kept so that drawing a frame allocates nothing for them.
+    std::vector<Point> shape_;
+    std::vector<SDL_Vertex> vertices_;
 };
 
 }  // namespace platform::sdl

@@ -72,7 +72,7 @@ void Renderer::drawObject(const platform::DisplayObject& object, const Matrix& p
     if (alpha <= 0) return;
     const Matrix toScreen = concat(parent, object.localMatrix());
     painter_.draw(object.graphics(), toScreen, alpha);
-    if (const auto* field = dynamic_cast<const platform::TextField*>(&object)) drawTextField(*field, toScreen, alpha);
+    if (const auto* field = textFields_.of(object)) drawTextField(*field, toScreen, alpha);
     if (!object.isContainer()) return;
     for (const auto& child : static_cast<const platform::DisplayObjectContainer&>(object).children())
         if (child) drawObject(*child, toScreen, alpha);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/DisplayObject.h"
+#include "platform/DisplayObjectKind.h"
 #include "platform/Matrix.h"
 #include "platform/Stage.h"
 #include "platform/TextField.h"
@@ -55,6 +56,7 @@ private:
     LabelTextures labels_;
     TiledFill tiles_;
     GraphicsPainter painter_;
+    platform::DisplayObjectKind<platform::TextField> textFields_;
 };
 
 }  // namespace platform::sdl

@@ -68,8 +68,8 @@ void TiledFill::draw(const std::vector<Point>& polygon, const TextureFill& fill,
     if (polygon.size() < 3 || fill.width <= 0 || fill.height <= 0) return;
     if (std::abs(determinant(fill.matrix)) < 1e-12) return;
     const Matrix toTexels = fill.matrix.inverted();
-    std::vector<Point> texels;
-    texels.reserve(polygon.size());
+    std::vector<Point>& texels = texels_;
+    texels.clear();
     for (const Point& p : polygon) texels.push_back(apply(toTexels, p));
 
     const double w = fill.width;

@@ -73,6 +73,7 @@ private:
     SDL_Renderer* renderer_;
     GeometryBatch& batch_;
     // Scratch polygons of the tile clipping, kept so that a frame allocates nothing for them.
+    std::vector<Point> texels_;
     std::vector<Point> clipped_;
     std::vector<Point> clipScratch_;
     std::vector<SDL_Vertex> pieceCorners_;
