@@ -45,6 +45,9 @@ public:
     // drawn both ways).
     std::uint64_t fillCompositions() const { return tiles_.compositions(); }
     void composeRepeatedFills(bool on) { tiles_.setComposing(on); }
+    // Whether a textured polygon that lies wholly inside its one tile is still cut along the tile's
+    // edges like any other (tests compare the picture drawn both ways).
+    void clipEveryPiece(bool on) { tiles_.setClipEveryPiece(on); }
 
 private:
     void drawObject(const platform::DisplayObject& object, const platform::Matrix& parent, double parentAlpha);

@@ -61,6 +61,13 @@ const std::vector<Point>& clipToBox(const std::vector<Point>& polygon, double x0
     return scratch;
 }
 
+// Whether every corner of the polygon lies in the box, by the same tests that clipToBox keeps them
+// by: such a polygon is its own piece of the box.
+bool insideBox(const std::vector<Point>& polygon, double x0, double y0, double x1, double y1) {
+    return std::all_of(polygon.begin(), polygon.end(),
+                       [&](const Point& p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; });
+}
+
 }  // namespace
 
 void TiledFill::draw(const std::vector<Point>& polygon, const TextureFill& fill, const Matrix& toScreen,
@@ -104,11 +111,15 @@ void TiledFill::addPieces(const std::vector<Point>& texels, const TextureFill& f
     const double w = fill.width;
     const double h = fill.height;
     const bool upright = texelsToScreen.b == 0 && texelsToScreen.c == 0 && texelsToScreen.a > 0 && texelsToScreen.d > 0;
+    // A sprite's picture is one tile that its rectangle covers exactly: nothing to cut.
+    const bool oneTile = tiles.firstColumn == tiles.lastColumn && tiles.firstRow == tiles.lastRow;
     for (int row = tiles.firstRow; row <= tiles.lastRow; ++row) {
         for (int column = tiles.firstColumn; column <= tiles.lastColumn; ++column) {
             const double x0 = column * w;
             const double y0 = row * h;
-            const std::vector<Point>& piece = clipToBox(texels, x0, y0, x0 + w, y0 + h, clipped_, clipScratch_);
+            const bool whole = oneTile && !clipEveryPiece_ && insideBox(texels, x0, y0, x0 + w, y0 + h);
+            const std::vector<Point>& piece =
+                whole ? texels : clipToBox(texels, x0, y0, x0 + w, y0 + h, clipped_, clipScratch_);
             if (piece.size() < 3) continue;
             std::vector<SDL_Vertex>& corners = pieceCorners_;
             corners.clear();

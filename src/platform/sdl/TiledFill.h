@@ -41,6 +41,9 @@ public:
     void endPass();
     // Whether repeated fills are composed once and copied afterwards (tests compare both ways).
     void setComposing(bool on);
+    // Whether every piece is cut out of its tile, even a polygon that lies wholly inside its one tile
+    // and so is its own piece (tests compare both ways).
+    void setClipEveryPiece(bool on) { clipEveryPiece_ = on; }
     // Repeated fills composed into a texture so far.
     std::uint64_t compositions() const { return compositions_; }
 
@@ -78,6 +81,7 @@ private:
     std::vector<Point> clipScratch_;
     std::vector<SDL_Vertex> pieceCorners_;
     bool composing_ = true;
+    bool clipEveryPiece_ = false;
     std::vector<Composed> composed_;
     std::uint64_t compositions_ = 0;
 };
