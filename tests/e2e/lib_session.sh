@@ -282,11 +282,11 @@ sess_aim() {
 SESS_ANGRY='#D42020'
 
 # sess_look FILE: what one look at a screenshot of the world needs, in one ImageMagick call:
-# LOOK_PLAYER "x y" (the living player's top-left corner, empty when none shows), LOOK_ARROW
-# "w h x y" (the box around every arrow pixel, "0 0 0 0" for none) and LOOK_ANGRY (how many pixels
-# of angry people show).
+# LOOK_PLAYER "x y" (the player's top-left corner, empty when none shows), LOOK_DEAD (1 when the
+# player lies dead), LOOK_ARROW "w h x y" (the box around every arrow pixel, "0 0 0 0" for none)
+# and LOOK_ANGRY (how many pixels of angry people show).
 sess_look() {
-    local boxes fill=(-fill black +opaque '#FF00FF') colour
+    local boxes fill=(-fill black +opaque '#FF00FF') colour w h
     local arrow=(-fill '#FF00FF')
     for colour in "${SESS_ARROW[@]}"; do arrow+=(-opaque "$colour"); done
     boxes=$(convert "$1" -alpha off \
@@ -297,6 +297,9 @@ sess_look() {
     read -r LOOK_PLAYER LOOK_ARROW LOOK_ANGRY <<<"$boxes"
     LOOK_PLAYER=$(sess_box_words "$LOOK_PLAYER")
     LOOK_ARROW=$(sess_box_words "$LOOK_ARROW")
+    # The cap is wider than tall on a living player; a death lays the sprite on its side.
+    read -r w h _ <<<"$LOOK_PLAYER"
+    LOOK_DEAD=$((w > 0 && w <= h))
     [[ $LOOK_PLAYER == "0 0 0 0" ]] && LOOK_PLAYER="" || LOOK_PLAYER=${LOOK_PLAYER#* * }
     return 0
 }
@@ -315,8 +318,8 @@ sess_box_words() {
 # still (see sess_freeze); between looks the world runs for a few frames.
 # - The way: one with open ground ahead (sess_aim); while there is none, the world runs on for a
 #   moment, and after four such moments R gives a new one. A world with an angry person in it (whose
-#   arrows would look like the player's) is replaced by R too. Where to shoot is chosen before
-#   anything is read.
+#   arrows would look like the player's), or in which such a person has killed the player, is
+#   replaced by R too. Where to shoot is chosen before anything is read.
 # - The click: only with no arrow on the screen, and once the player has stood on the same spot
 #   while the world ran (the arrow takes on its shooter's velocity). A click does nothing until the
 #   player's shot timer has run out, so it is repeated, aimed anew, until an arrow shows.
@@ -335,6 +338,15 @@ sess_shot() {
         sess_snap "$name-look$look"
         sess_look "$SESS_SHOT"
         [ -n "$LOOK_PLAYER" ] || e2e_fail "$name: no player on the screen"
+        if ((LOOK_DEAD)); then
+            # Somebody this world angered shot the player: a reading already taken stands; without
+            # one, R gives a new world.
+            [ -n "$reading" ] && break
+            e2e_log "$name: the player was killed in this world; R for another"
+            sess_redraw key --window "$wid" r
+            tx="" last="" previous="" idle=0
+            continue
+        fi
         read -r PX PY <<<"$LOOK_PLAYER"
         read -r aw ah ax ay <<<"$LOOK_ARROW"
         if [ -n "$tx" ]; then
