@@ -13,9 +13,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 
 #include "game/objects/Arrow.h"
+#include "platform/Audio.h"
 #include "platform/ErrorBox.h"
 #include "platform/ModalProcess.h"
 #include "startup/ApplicationMain.h"
@@ -117,6 +119,17 @@ TEST_F(ProgramEntryTest, PlatformIsUpBeforeTheClassesAndTheGame) {
     EXPECT_TRUE(upAtRegistration);
     EXPECT_EQ(mainCalls, 1);
     EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(ProgramEntryTest, TheSoundIsClosedBeforeTheEntryReturnsHoweverItEnds) {
+    const std::function<void()> failing = [] { throw std::runtime_error("no world"); };
+    for (const auto& [extra, code] : {std::pair{std::function<void()>{}, 0}, std::pair{failing, 1}}) {
+        TearDown();
+        SetUp();
+        ASSERT_NE(platform::Audio::backend(), nullptr);
+        EXPECT_EQ(runEntry(extra), code);
+        EXPECT_EQ(platform::Audio::backend(), nullptr) << "exit code " << code;
+    }
 }
 
 TEST_F(ProgramEntryTest, FailureInTheGameTravelsBackToTheBox) {

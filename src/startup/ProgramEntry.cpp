@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/Assets.h"
+#include "platform/Audio.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ErrorBox.h"
 #include "platform/Lib.h"
@@ -33,6 +34,10 @@ struct WorldRelease {
     ~WorldRelease() {
         platform::Lib::shutdown();
         initialiseStatics();
+        // The sound back end closes here, on the game's thread: left to the process's static
+        // destructors, whose order across files nobody fixes, its audio thread could still be
+        // reporting a sound's end into a record already gone.
+        platform::Audio::setBackend(nullptr);
     }
 };
 

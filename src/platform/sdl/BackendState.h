@@ -4,12 +4,12 @@
 // (platform/Runtime.h) cannot hold any of it without knowing SDL, so the back end keeps this one
 // beside it, and the platform's reset reaches it through the reset the back end registers there.
 //
-// The record is constant-initialised static storage: it exists before any code runs, nothing in it
-// is ever moved or freed while the program runs, and at exit it is destroyed after every other
-// static object, the platform's record among them, whose destruction closes the mixer. The sound
-// and loss parts are atomics that SDL_mixer's audio thread reads and writes; they need no
-// construction and are never reallocated, so the audio thread can reach them for as long as a mixer
-// is open.
+// The record is constant-initialised static storage: it exists before any code runs and nothing in
+// it is ever moved or freed while the program runs. The sound and loss parts are atomics that
+// SDL_mixer's audio thread reads and writes; they need no construction and are never reallocated,
+// so the audio thread can reach them for as long as a mixer is open. The program closes its mixer
+// before it returns from its entry (and a reset closes it before it touches this record), so no
+// mixer is open when the statics are destroyed, in whatever order they go.
 #include <SDL.h>
 
 #include <array>
