@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -134,6 +136,95 @@ TEST(Graphics, RevisionMovesOnlyWhenTheDrawingChanges) {
     const auto moved = g.revision();
     g.drawRect(0, 0, 1, 1);
     EXPECT_GT(g.revision(), moved);
+}
+
+// Each pen call of a run finds the one of its kind wherever it stands in the run (last or just before
+// the other kind) and updates it in place; a run that lacks its kind gets a new command at its end.
+// Every field of every command and every move of the revision is checked against the drawing the
+// calls describe.
+TEST(Graphics, PenCallsUpdateTheRunInPlaceExactly) {
+    struct PenCall {
+        bool move;  // moveTo(x, y), else lineStyle(thickness, color, alpha) or lineStyle() when thickness < 0
+        double a, b, c;
+    };
+    struct Expected {
+        Type type;
+        double x, y;
+        std::optional<LineStyle> line;
+    };
+    struct Case {
+        const char* name;
+        std::vector<PenCall> calls;
+        std::vector<Expected> run;  // what follows the opening rectangle
+        int revisions;              // changes after the rectangle
+    };
+    const std::vector<Case> cases{
+        {"a move alone", {{true, 1, 2, 0}}, {{Type::MoveTo, 1, 2, {}}}, 1},
+        {"a second move replaces the first", {{true, 1, 2, 0}, {true, 3, 2, 0}}, {{Type::MoveTo, 3, 2, {}}}, 2},
+        {"only y changes", {{true, 1, 2, 0}, {true, 1, 4, 0}}, {{Type::MoveTo, 1, 4, {}}}, 2},
+        {"the same move changes nothing", {{true, 1, 2, 0}, {true, 1, 2, 0}}, {{Type::MoveTo, 1, 2, {}}}, 1},
+        {"a move behind a style",
+         {{true, 1, 2, 0}, {false, 1, 0x123456, 0.5}, {true, 7, 8, 0}},
+         {{Type::MoveTo, 7, 8, {}}, {Type::LineStyle, 0, 0, LineStyle{1, 0x123456, 0.5}}},
+         3},
+        {"a style behind a move",
+         {{false, 1, 0x123456, 0.5}, {true, 1, 2, 0}, {false, 2, 0x123456, 0.5}},
+         {{Type::LineStyle, 0, 0, LineStyle{2, 0x123456, 0.5}}, {Type::MoveTo, 1, 2, {}}},
+         3},
+        {"the colour alone changes",
+         {{false, 1, 0x123456, 0.5}, {false, 1, 0x123457, 0.5}},
+         {{Type::LineStyle, 0, 0, LineStyle{1, 0x123457, 0.5}}},
+         2},
+        {"the alpha alone changes",
+         {{false, 1, 0x123456, 0.5}, {false, 1, 0x123456, 0.25}},
+         {{Type::LineStyle, 0, 0, LineStyle{1, 0x123456, 0.25}}},
+         2},
+        {"the same style changes nothing",
+         {{false, 1, 0x123456, 0.5}, {true, 3, 3, 0}, {false, 1, 0x123456, 0.5}},
+         {{Type::LineStyle, 0, 0, LineStyle{1, 0x123456, 0.5}}, {Type::MoveTo, 3, 3, {}}},
+         2},
+        {"a style, then no line",
+         {{false, 1, 0x123456, 0.5}, {false, -1, 0, 0}},
+         {{Type::LineStyle, 0, 0, std::nullopt}},
+         2},
+        {"no line twice", {{false, -1, 0, 0}, {false, -1, 0, 0}}, {{Type::LineStyle, 0, 0, std::nullopt}}, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Graphics g;
+        g.lineStyle(3, 0xABCDEF, 1);
+        g.moveTo(-5, -5);
+        g.drawRect(0, 0, 10, 10);
+        const auto start = g.revision();
+        for (const PenCall& call : k.calls) {
+            if (call.move)
+                g.moveTo(call.a, call.b);
+            else if (call.a < 0)
+                g.lineStyle();
+            else
+                g.lineStyle(call.a, static_cast<std::uint32_t>(call.b), call.c);
+        }
+        EXPECT_EQ(g.revision() - start, static_cast<std::uint64_t>(k.revisions));
+        const auto& commands = g.commands();
+        ASSERT_EQ(commands.size(), 3 + k.run.size());
+        EXPECT_EQ(commands[0].line, (LineStyle{3, 0xABCDEF, 1}));  // the closed run before the shape stays
+        EXPECT_EQ((std::vector<double>{commands[1].x, commands[1].y}), (std::vector<double>{-5, -5}));
+        for (std::size_t i = 0; i < k.run.size(); ++i) {
+            const platform::GraphicsCommand& c = commands[3 + i];
+            EXPECT_EQ(c.type, k.run[i].type);
+            EXPECT_EQ(c.x, k.run[i].x);
+            EXPECT_EQ(c.y, k.run[i].y);
+            EXPECT_EQ(c.line, k.run[i].line);
+            EXPECT_EQ((std::vector<double>{c.w, c.h, c.alpha}), (std::vector<double>{0, 0, 1}));
+            EXPECT_EQ(c.color, 0u);
+            EXPECT_EQ(c.bitmap, nullptr);
+        }
+        for (const Expected& e : k.run) {
+            if (e.type == Type::LineStyle) {
+                EXPECT_EQ(g.currentLineStyle(), e.line);
+            }
+        }
+    }
 }
 
 }  // namespace

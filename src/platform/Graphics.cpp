@@ -17,12 +17,6 @@ bool isShape(Type type) {
     return type == Type::DrawRect || type == Type::DrawCircle || type == Type::LineTo;
 }
 
-// Only pen-only commands are ever compared, so only their fields matter.
-bool samePenState(const GraphicsCommand& a, const GraphicsCommand& b) {
-    if (a.type == Type::LineStyle) return a.line == b.line;
-    return a.x == b.x && a.y == b.y;
-}
-
 GraphicsCommand command(Type type) {
     GraphicsCommand c{};
     c.type = type;
@@ -48,7 +42,7 @@ void Graphics::beginFill(std::uint32_t color, double alpha) {
     auto c = command(Type::BeginFill);
     c.color = color;
     c.alpha = alpha;
-    record(std::move(c), false);
+    record(std::move(c));
 }
 
 void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix* matrix, bool repeat, bool smooth) {
@@ -57,11 +51,11 @@ void Graphics::beginBitmapFill(std::shared_ptr<BitmapData> bitmap, const Matrix*
     if (matrix) c.matrix = *matrix;
     c.repeat = repeat;
     c.smooth = smooth;
-    record(std::move(c), false);
+    record(std::move(c));
 }
 
 void Graphics::endFill() {
-    record(command(Type::EndFill), false);
+    record(command(Type::EndFill));
 }
 
 void Graphics::lineStyle(std::optional<double> thickness, std::uint32_t color, double alpha) {
@@ -69,30 +63,43 @@ void Graphics::lineStyle(std::optional<double> thickness, std::uint32_t color, d
         lineStyle_ = LineStyle{*thickness, color, alpha};
     else
         lineStyle_.reset();
+    if (GraphicsCommand* const pending = pendingPen(Type::LineStyle)) {
+        if (pending->line == lineStyle_) return;
+        pending->line = lineStyle_;
+        ++revision_;
+        return;
+    }
     auto c = command(Type::LineStyle);
     c.line = lineStyle_;
-    record(std::move(c), true);
+    record(std::move(c));
 }
 
 void Graphics::moveTo(double x, double y) {
-    record(point(Type::MoveTo, x, y), true);
+    if (GraphicsCommand* const pending = pendingPen(Type::MoveTo)) {
+        if (pending->x == x && pending->y == y) return;
+        pending->x = x;
+        pending->y = y;
+        ++revision_;
+        return;
+    }
+    record(point(Type::MoveTo, x, y));
 }
 
 void Graphics::lineTo(double x, double y) {
-    record(point(Type::LineTo, x, y), false);
+    record(point(Type::LineTo, x, y));
 }
 
 void Graphics::drawRect(double x, double y, double width, double height) {
     auto c = point(Type::DrawRect, x, y);
     c.w = width;
     c.h = height;
-    record(std::move(c), false);
+    record(std::move(c));
 }
 
 void Graphics::drawCircle(double x, double y, double radius) {
     auto c = point(Type::DrawCircle, x, y);
     c.w = radius;
-    record(std::move(c), false);
+    record(std::move(c));
 }
 
 int Graphics::shapeCount() const {
@@ -100,16 +107,13 @@ int Graphics::shapeCount() const {
         std::count_if(commands_.begin(), commands_.end(), [](const GraphicsCommand& c) { return isShape(c.type); }));
 }
 
-void Graphics::record(GraphicsCommand command, bool penOnly) {
-    if (penOnly) {
-        for (auto it = commands_.rbegin(); it != commands_.rend() && isPenOnly(it->type); ++it) {
-            if (it->type != command.type) continue;
-            if (samePenState(*it, command)) return;
-            *it = std::move(command);
-            ++revision_;
-            return;
-        }
-    }
+GraphicsCommand* Graphics::pendingPen(GraphicsCommand::Type type) {
+    for (auto it = commands_.rbegin(); it != commands_.rend() && isPenOnly(it->type); ++it)
+        if (it->type == type) return &*it;
+    return nullptr;
+}
+
+void Graphics::record(GraphicsCommand command) {
     commands_.push_back(std::move(command));
     ++revision_;
 }

@@ -64,7 +64,10 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
-    void record(GraphicsCommand command, bool penOnly);
+    // The command of this pen-only kind in the run of pen-only calls at the end, if any: a later call
+    // of the same kind updates it in place, without building a command to compare.
+    GraphicsCommand* pendingPen(GraphicsCommand::Type type);
+    void record(GraphicsCommand command);
     std::vector<GraphicsCommand> commands_;
     std::optional<LineStyle> lineStyle_;
     std::uint64_t revision_ = 0;
