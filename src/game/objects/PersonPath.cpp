@@ -223,11 +223,21 @@ public:
         for (const int i : work_.closedOrder) makeStep(i);
         for (int i = 0; i < static_cast<int>(work_.points.size()); ++i)
             if (!point(i).closed) makeStep(i);
-        for (const int i : work_.closedOrder) searcher_.searched->push(steps[index(i)]);
-        for (int i = 0; i < static_cast<int>(work_.points.size()); ++i)
-            if (!point(i).closed) searcher_.toSearch->push(steps[index(i)]);
-        if (last)
-            for (int i = *last; i >= 0; i = point(i).parent) searcher_.path->push(steps[index(i)]);
+        // Each list is pushed whole, in the order single pushes would take. The path shares its
+        // steps with the other two lists, which take the workspace's references over.
+        if (last) {
+            std::size_t length = 0;
+            for (int i = *last; i >= 0; i = point(i).parent) ++length;
+            int onPath = *last;
+            searcher_.path->pushAll(length, [&] { return steps[index(std::exchange(onPath, point(onPath).parent))]; });
+        }
+        auto closed = work_.closedOrder.begin();
+        searcher_.searched->pushAll(work_.closedOrder.size(), [&] { return std::move(steps[index(*closed++)]); });
+        int open = 0;
+        searcher_.toSearch->pushAll(work_.points.size() - work_.closedOrder.size(), [&] {
+            while (point(open).closed) ++open;
+            return std::move(steps[index(open++)]);
+        });
         steps.clear();
     }
 
@@ -296,6 +306,15 @@ private:
     Workspace& work_;
 };
 
+// A fresh empty list in `list`: one that nobody else holds is emptied in place, the same as
+// replacing it, without making a new one.
+void emptyList(std::shared_ptr<PathList>& list) {
+    if (list && list.use_count() == 1)
+        list->clear();
+    else
+        list = std::make_shared<PathList>();
+}
+
 }  // namespace
 
 bool Person::blocked(const PathStep& step, const Entity& target) {
@@ -312,9 +331,9 @@ bool Person::blocked(const PathStep& step, const Entity& target) {
 }
 
 void Person::findPath(const Entity& target) {
-    path = std::make_shared<PathList>();
-    toSearch = std::make_shared<PathList>();
-    searched = std::make_shared<PathList>();
+    emptyList(path);
+    emptyList(toSearch);
+    emptyList(searched);
     const NearbyScope scope(nearby_, surroundingsNow());
     const BorrowedWorkspace workspace;
     GridSearch search(*this, target, *workspace);
