@@ -5,7 +5,8 @@
 // settling from where they were put) are not counted. Reports the median and the 99th percentile of
 // the single frames, and beside them the physics step alone of the same frames, as the engine timed
 // it inside each one: `step_median_us`, and `frame_per_step`, the frames' total time over their
-// steps' total time (1.0 would be a game that costs nothing beyond its physics).
+// steps' total time (1.0 would be a game that costs nothing beyond its physics). The step's and the
+// rest's (each frame less its step) own median and p99 tell which part makes the slow frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -35,6 +36,7 @@ void runFrames(benchmark::State& state, int npcs, int framesPerWorld) {
     platform::headless::installFixedTextMeasure();
     benchsupport::FrameTimes times;
     benchsupport::Figures steps;
+    benchsupport::Figures rest;  // each frame less its step: the game's own work
     double frameTotal = 0;
     double stepTotal = 0;
     int framesInWorld = framesPerWorld;
@@ -61,10 +63,14 @@ void runFrames(benchmark::State& state, int npcs, int framesPerWorld) {
         frameTotal += times.wall.last();
         steps.add(lastStepMicros());
         stepTotal += steps.last();
+        rest.add(times.wall.last() - steps.last());
     }
     times.publish(state);
     if (steps.count() > 0) {
         state.counters["step_median_us"] = steps.percentile(0.5);
+        state.counters["step_p99_us"] = steps.percentile(0.99);
+        state.counters["rest_median_us"] = rest.percentile(0.5);
+        state.counters["rest_p99_us"] = rest.percentile(0.99);
         state.counters["frame_per_step"] = frameTotal / stepTotal;
         std::printf("%d NPCs: frame / physics step alone = %.2f (median frame %.1f us, median step %.1f us)\n", npcs,
                     frameTotal / stepTotal, times.wall.percentile(0.5), steps.percentile(0.5));
