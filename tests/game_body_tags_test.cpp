@@ -3,6 +3,7 @@
 // reads absent.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 
 #include "support/WorldFixture.h"
@@ -42,14 +43,18 @@ TEST_F(BodyTagsTest, EachBodyAnswersForItsOwnerAndReadsAbsentForEveryOtherEntry)
         {"arrow", *arrow->body, nullptr, nullptr, nullptr, nullptr, false},
         {"no owner", ownerless, nullptr, nullptr, nullptr, nullptr, std::nullopt},
     };
-    for (const auto& c : cases) {
+    // Asked twice, the second time in the other order: the kind of each owner is decided once and
+    // then answered from memory, and the memory must answer for every kind as the first ask did.
+    const auto check = [](const Case& c) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(tags::person(c.body), c.person);
         EXPECT_EQ(tags::npc(c.body), c.npc);
         EXPECT_EQ(tags::tree(c.body), c.tree);
         EXPECT_EQ(tags::building(c.body), c.building);
         EXPECT_EQ(c.body.blocks(), c.blocks);
-    }
+    };
+    for (const auto& c : cases) check(c);
+    for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) check(*c);
 }
 
 // A tree that grows a new body, or loses its last log while a contact list still holds its body,

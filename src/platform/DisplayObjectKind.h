@@ -23,6 +23,7 @@ public:
         types_.emplace_back(type, cast != nullptr);
         return cast;
     }
+    T* of(DisplayObject& object) { return const_cast<T*>(of(std::as_const(object))); }
 
 private:
     std::vector<std::pair<const std::type_info*, bool>> types_;

@@ -6,6 +6,7 @@
 #include "game/objects/Person.h"
 #include "game/objects/Tree.h"
 #include "platform/ClassTable.h"
+#include "platform/DisplayObjectKind.h"
 #include "platform/physics/Material.h"
 
 namespace tallowmarsh {
@@ -43,19 +44,32 @@ std::shared_ptr<platform::physics::Polygon> Entity::rebuildFixedBody(
 
 namespace tags {
 
+namespace {
+
 // A body's owner is always an entity (see Entity::asBodyOwner); the entry is there when the owner is
-// of the kind asked for.
+// of the kind asked for. Whether it is, is decided once for each class of owner: every person asks
+// it of everything it touches every frame, and a dynamic_cast through the people's class tree cost
+// a fifth of a crowded frame's updates.
+template <class T>
+T* ownerOfKind(const platform::physics::Body& body) {
+    static platform::DisplayObjectKind<T> kind;
+    Entity* const owner = Entity::owning(body);
+    return owner == nullptr ? nullptr : kind.of(*owner);
+}
+
+}  // namespace
+
 Person* person(const platform::physics::Body& body) {
-    return dynamic_cast<Person*>(Entity::owning(body));
+    return ownerOfKind<Person>(body);
 }
 NPC* npc(const platform::physics::Body& body) {
-    return dynamic_cast<NPC*>(Entity::owning(body));
+    return ownerOfKind<NPC>(body);
 }
 Tree* tree(const platform::physics::Body& body) {
-    return dynamic_cast<Tree*>(Entity::owning(body));
+    return ownerOfKind<Tree>(body);
 }
 Building* building(const platform::physics::Body& body) {
-    return dynamic_cast<Building*>(Entity::owning(body));
+    return ownerOfKind<Building>(body);
 }
 
 }  // namespace tags
