@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 #include <numbers>
 #include <stdexcept>
 
 #include "PhysicsScene.h"
+#include "platform/Random.h"
 
 namespace platform::physics::scene {
 namespace {
@@ -446,6 +449,90 @@ TEST(PhysicsBody, TinyAndReversedPolygonsKeepTheirSizeInTheEngine) {
     EXPECT_TRUE(contains(space.bodiesInAABB(AABB{306, 110, 0.5, 0.5}), reversed));
     EXPECT_FALSE(contains(space.bodiesInAABB(AABB{307.5, 110, 0.5, 0.5}), reversed));
     EXPECT_EQ(reversed->localCOM(), Vec2(3.5, 5.5));
+}
+
+// What the reads of a run gave: every body's position, velocity and rotation after every change.
+std::vector<double> readsOfAShuffledRun(std::uint64_t seed) {
+    SplitMix64 draw{seed};
+    const auto unit = [&draw] { return draw.nextUnit(); };
+    const auto pick = [&draw](std::size_t n) {
+        return static_cast<std::size_t>(draw.nextUnit() * static_cast<double>(n));
+    };
+    Space space;
+    const PersonGroups groups[2];
+    std::vector<std::shared_ptr<Body>> bodies;
+    for (int i = 0; i < 6; ++i)
+        bodies.push_back(person(space, Vec2(100 + 9 * i + unit(), 100 + unit()), groups[i % 2]));
+    bodies.push_back(arrow(space, Vec2(60, 104), Vec2(200, 3), groups[0]));
+    const auto fixed = staticRect(space, 170, 95, 12, 20, kTreeMaterial, true);
+    bodies.push_back(fixed);
+    auto turning = std::make_shared<Body>();
+    turning->addShape(std::make_shared<Polygon>(Polygon::box(10, 4)));
+    turning->setPosition(Vec2(130, 140));
+    turning->setSpace(&space);
+    bodies.push_back(turning);
+
+    std::vector<double> reads;
+    const auto readAll = [&] {
+        for (const auto& b : bodies) {
+            const Vec2 p = b->position();
+            const Vec2 v = b->velocity();
+            reads.insert(reads.end(), {p.x, p.y, v.x, v.y, b->rotation()});
+        }
+    };
+    for (int op = 0; op < 1500; ++op) {
+        Body& b = *bodies[pick(bodies.size())];
+        switch (pick(10)) {
+            case 0:
+            case 1:
+                stepOnce(space);
+                break;
+            case 2:  // put down at rest, mostly clear of the others: its next step may round its origin alone
+                b.setPosition(Vec2(20 + 700 * unit(), 20 + 500 * unit()));
+                b.setVelocity(Vec2(0, 0));
+                break;
+            case 3:
+                b.setVelocity(Vec2(0, 0));
+                break;
+            case 4:
+                if (b.type() == BodyType::DYNAMIC) b.applyImpulse(Vec2(unit() - 0.5, unit() - 0.5));
+                break;
+            case 5:
+                b.setGroup(pick(3) == 0 ? nullptr : groups[pick(2)].group);
+                break;
+            case 6:
+                b.setRotation(unit() < 0.5 ? 0 : unit() * 3);
+                break;
+            case 7:
+                if (&b != fixed.get()) b.setType(b.type() == BodyType::STATIC ? BodyType::DYNAMIC : BodyType::STATIC);
+                break;
+            case 8:
+                b.setShapeMaterials(Material(unit(), unit(), unit(), 0.5 + unit()));
+                break;
+            default:
+                b.setAllowRotation(!b.allowRotation());
+                break;
+        }
+        readAll();
+    }
+    return reads;
+}
+
+// A body's reads skip the comparison with the engine while neither a step nor a change of the body
+// itself came between: a shuffled run of steps, placements, pushes, turns, regroupings, type and
+// material changes reads exactly what it reads when every read compares.
+TEST(PhysicsBody, ReadsThatSkipTheEngineReadWhatComparingReadsRead) {
+    for (const std::uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        Body::compareEveryRead(true);
+        const std::vector<double> compared = readsOfAShuffledRun(seed);
+        Body::compareEveryRead(false);
+        const std::vector<double> skipped = readsOfAShuffledRun(seed);
+        ASSERT_EQ(skipped.size(), compared.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < compared.size(); ++i) differing += skipped[i] != compared[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 TEST(PhysicsVec2, NormaliseAndAngle) {

@@ -57,6 +57,8 @@ b2PolygonShape engineShape(const Polygon& shape) {
     return polygon;
 }
 
+bool compareEveryPull = false;
+
 void checkRotation(double radians) {
     if (!std::isfinite(radians)) throw std::invalid_argument("A rotation must be finite");
 }
@@ -115,8 +117,12 @@ void Body::Impl::leave() {
 // Refilter and SetType touch the body's proxies, but Box2D pairs touched proxies at the start of a
 // step only after a fixture was made or a body placed; otherwise a pair would wait for the end of the
 // step and touch one step late. Placing the body where it is raises that flag and moves nothing.
+// Placing it again works the centre out afresh, which may differ from the integrated one by a
+// rounding step: the next pull compares them.
 void Body::Impl::findPairsNextStep() {
-    if (engineBody) engineBody->SetTransform(engineBody->GetPosition(), engineBody->GetAngle());
+    if (!engineBody) return;
+    engineBody->SetTransform(engineBody->GetPosition(), engineBody->GetAngle());
+    pulledLayout = 0;
 }
 
 // A body put somewhere wakes up, so that its contacts are brought up to date at the next step.
@@ -139,6 +145,8 @@ void Body::Impl::recordImages() {
 // resting body's origin can drift by a rounding step while its centre stays put.
 void Body::Impl::pull() {
     if (!engineBody) return;
+    const std::uint64_t layout = space->impl().layout;
+    if (layout == pulledLayout && !compareEveryPull) return;
     const b2Vec2 centre = engineBody->GetWorldCenter();
     const float angle = engineBody->GetAngle();
     const b2Vec2& origin = engineBody->GetPosition();
@@ -155,6 +163,7 @@ void Body::Impl::pull() {
     centreImage = centre;
     angleImage = angle;
     velocityImage = v;
+    pulledLayout = layout;
 }
 
 // ---- Body ----------------------------------------------------------------------------------------
@@ -184,6 +193,10 @@ Body::Body(const BodyDef& def) : impl_(std::make_unique<Impl>(*this)), owner_(de
 }
 
 Body::~Body() { impl_->leave(); }
+
+void Body::compareEveryRead(bool on) {
+    compareEveryPull = on;
+}
 
 BodyType Body::type() const { return impl_->type; }
 

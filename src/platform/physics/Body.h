@@ -87,6 +87,10 @@ public:
     Vec2 localCOM() const;     // body coordinates
     Vec2 worldCOM() const;     // turned with the body and moved by its position
 
+    // Tests: with `on`, every read compares the engine's state with what it held at the last read,
+    // even when no step or change of this body came between (the shortcut off).
+    static void compareEveryRead(bool on);
+
     struct Impl;
     Impl& impl() { return *impl_; }
 

@@ -61,6 +61,11 @@ struct Body::Impl {
     b2Vec2 centreImage{0, 0};
     b2Vec2 velocityImage{0, 0};
     float angleImage = 0;
+    // The space's layout when the images were last found equal to the engine's state. Only a step or
+    // one of this body's own changes moves the engine body, and each of those gives the space a new
+    // layout or writes the images again: while the layout stays, a pull has nothing to refresh.
+    // 0: not known to be equal.
+    std::uint64_t pulledLayout = 0;
     std::uint64_t queryStamp = 0;  // marks the body as already listed by the box query running now
 
     void join(Space& target);
