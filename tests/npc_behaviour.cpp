@@ -657,6 +657,19 @@ TEST_F(ContactTest, TouchingATreeTakesALog) {
     EXPECT_TRUE(npc->path->isEmpty()) << "every contact clears the path";
 }
 
+// The harvest gives the tree a new, shorter body; the old one is held by nothing once the NPC's
+// update is over, however the update kept the bodies it touched.
+TEST_F(ContactTest, ATouchedTreesReplacedBodyIsLetGoAfterTheUpdate) {
+    auto tree = addTreeAt(200 + 7 + 6 - 1, 205);
+    auto npc = npcAmong(Kind::Calm);
+    touch(npc);
+    const std::weak_ptr<platform::physics::Body> oldBody = tree->body;
+    npc->update();
+    ASSERT_TRUE(npc->hasLog);
+    ASSERT_NE(tree->body, oldBody.lock());
+    EXPECT_TRUE(oldBody.expired());
+}
+
 TEST_F(ContactTest, TwoTreesGiveOneLogAndFourDraws) {
     auto right = addTreeAt(200 + 7 + 6 - 1, 205);
     auto left = addTreeAt(200 - 6 + 1, 205);

@@ -1,5 +1,6 @@
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "game/Main.h"
 #include "game/objects/Building.h"
@@ -147,12 +148,20 @@ void followPath(NPC& npc) {
         deliverLog(npc, *building);
 }
 
+// Every NPC asks every frame: the list is kept between NPCs rather than allocated anew, and emptied
+// after each, so that it holds no body longer than a list of its own would. A nested ask (none is
+// known) finds the spare taken and makes its own.
 void touchContacts(NPC& npc) {
-    for (const auto& other : npc.body->interactingBodies()) {
+    static platform::physics::BodyList spare;
+    platform::physics::BodyList touching = std::move(spare);
+    npc.body->interactingBodies(touching);
+    for (const auto& other : touching) {
         harvestAndBuild(npc, *other, Delivery::anyBuilding);
         npc.body->applyImpulse(randomNudge(contactNudge));
         npc.clearPath();
     }
+    touching.clear();
+    spare = std::move(touching);
 }
 
 }  // namespace

@@ -367,14 +367,19 @@ void Body::applyImpulse(const Vec2& impulse) {
 
 BodyList Body::interactingBodies() const {
     BodyList others;
+    interactingBodies(others);
+    return others;
+}
+
+void Body::interactingBodies(BodyList& others) const {
+    others.clear();
     const Impl& b = *impl_;
-    if (!b.engineBody) return others;
+    if (!b.engineBody) return;
     for (const b2ContactEdge* edge = b.engineBody->GetContactList(); edge; edge = edge->next) {
         if (!edge->contact->IsTouching() || !edge->contact->IsEnabled()) continue;
         std::shared_ptr<Body> other = Impl::of(*edge->other).self.weak_from_this().lock();
         if (other && std::find(others.begin(), others.end(), other) == others.end()) others.push_back(std::move(other));
     }
-    return others;
 }
 
 double Body::mass() const {

@@ -82,6 +82,8 @@ public:
     // them, each once, static bodies included. Both queries hand out shared references, so they
     // list only bodies owned by a shared_ptr (every world object's body is).
     BodyList interactingBodies() const;
+    // The same, into `others` (emptied first): a caller that asks every frame keeps one list.
+    void interactingBodies(BodyList& others) const;
 
     double mass() const;       // infinite for a static body
     Vec2 localCOM() const;     // body coordinates
