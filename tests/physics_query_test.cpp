@@ -95,6 +95,75 @@ TEST(PhysicsAnyQuery, OnlyBodiesThatMatchCount) {
     EXPECT_THROW(s.space.anyBodyInAABB(AABB{0, 0, 0, 1}, anyBody()), std::invalid_argument);
 }
 
+bool blocksFlag(const Body& body) { return body.blocks().value_or(false); }
+
+// The question comes as the caller has it: a lambda with its captures, a plain function, a
+// std::function. Each is asked about the bodies themselves.
+TEST(PhysicsAnyQuery, TakeTheQuestionAsALambdaAFunctionOrAStdFunction) {
+    Scene s;
+    const auto notUpright = [&s](const Body& body) { return &body != s.upright.get() && blocksFlag(body); };
+    const std::function<bool(const Body&)> wrapped = blocksFlag;
+    struct Case {
+        AABB box;
+        bool byLambda;  // the upright person left out
+        bool byFlag;
+    };
+    const Case cases[] = {
+        {AABB{103, 105, 1, 1}, false, true},      // the upright person alone
+        {AABB{106, 105, 100, 1}, true, true},     // it and the turned person
+        {AABB{299.5, 99.5, 1, 1}, false, false},  // the arrow, which does not block
+        {AABB{405, 110, 2, 2}, true, true},       // a tree
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.box.x << "," << c.box.y);
+        EXPECT_EQ(s.space.anyBodyInAABB(c.box, notUpright), c.byLambda);
+        EXPECT_EQ(s.space.anyBodyInAABB(c.box, &blocksFlag), c.byFlag);
+        EXPECT_EQ(s.space.anyBodyInAABB(c.box, wrapped), c.byFlag);
+        EXPECT_EQ(nearbyAnswer(s.space, c.box, notUpright), c.byLambda);
+        EXPECT_EQ(nearbyAnswer(s.space, c.box, &blocksFlag), c.byFlag);
+        EXPECT_EQ(nearbyAnswer(s.space, c.box, wrapped), c.byFlag);
+    }
+}
+
+// Both queries hand out shared references and answer only with bodies that a shared_ptr owns. That
+// is read when a query meets the body, not when its surroundings were gathered: a body can be taken
+// over, or let go, without moving.
+TEST(PhysicsAnyQuery, AnswerOnlyWithBodiesThatASharedPointerOwnsAsTheQueryMeetsThem) {
+    Space space;
+    const auto shape = [](double x) {
+        BodyDef def;
+        def.position = Vec2(x, 100);
+        def.shapes = {std::make_shared<Polygon>(Polygon::rect(0, 0, 7, 11))};
+        return def;
+    };
+    BodyDef placed = shape(100);
+    placed.space = &space;
+    auto loose = std::make_unique<Body>(placed);  // in the space, owned by no shared_ptr
+    placed = shape(300);
+    placed.space = &space;
+    Body kept(placed);
+    const AABB overLoose{101, 101, 3, 3};
+    const AABB overKept{301, 101, 3, 3};
+    Space::Surroundings near;
+    space.surroundings(AABB{0, 0, 800, 600}, near);
+    EXPECT_TRUE(space.bodiesInAABB(overLoose).empty());
+    EXPECT_FALSE(space.anyBodyInAABB(overLoose, anyBody()));
+    EXPECT_FALSE(near.anyBodyInAABB(overLoose, anyBody()));
+
+    const std::shared_ptr<Body> owner = std::move(loose);
+    ASSERT_TRUE(space.unchangedSince(near));
+    EXPECT_TRUE(space.anyBodyInAABB(overLoose, anyBody()));
+    EXPECT_TRUE(near.anyBodyInAABB(overLoose, anyBody())) << "taken over after the gathering";
+    {
+        const std::shared_ptr<Body> loan(&kept, [](Body*) {});  // owned, never destroyed by it
+        EXPECT_TRUE(near.anyBodyInAABB(overKept, anyBody()));
+        EXPECT_TRUE(space.anyBodyInAABB(overKept, anyBody()));
+    }
+    ASSERT_TRUE(space.unchangedSince(near));
+    EXPECT_FALSE(near.anyBodyInAABB(overKept, anyBody())) << "let go after the gathering";
+    EXPECT_FALSE(space.anyBodyInAABB(overKept, anyBody()));
+}
+
 // A crowd that has moved: the answers of the three queries agree for boxes all over it.
 TEST(PhysicsAnyQuery, AgreesWithTheBodyListInACrowd) {
     Space space;
@@ -126,6 +195,34 @@ TEST(PhysicsAnyQuery, AgreesWithTheBodyListInACrowd) {
         }
     }
     EXPECT_GT(found, 100);  // the crowd was really there
+}
+
+// The outermost cells of the grid also hold what lies beyond the region: boxes swept over a whole
+// region, into its corners and along its sides, against bodies that straddle each side.
+TEST(PhysicsSurroundings, AnswerAsTheSpaceDoesUpToTheEdgesOfTheirRegion) {
+    Space space;
+    PersonGroups groups;
+    std::vector<std::shared_ptr<Body>> bodies;
+    const AABB region{100, 100, 95, 75};  // a grid of 5 by 4 cells, the last ones partly outside
+    for (const double x : {96.0, 140.0, 191.5})
+        for (const double y : {94.0, 133.0, 169.5}) bodies.push_back(person(space, Vec2(x, y), groups));
+    bodies.push_back(tree(space, Vec2(180, 150)));
+    Space::Surroundings near;
+    space.surroundings(region, near);
+    int found = 0;
+    for (double y = region.y; y + 3 <= region.y + region.height; y += 1.9) {
+        for (double x = region.x; x + 3 <= region.x + region.width; x += 2.3) {
+            for (const AABB& box : {AABB{x, y, 3, 3}, AABB{x, y, region.x + region.width - x, 2},
+                                    AABB{x, y, 2, region.y + region.height - y}}) {
+                ASSERT_TRUE(near.covers(box));
+                const bool expected = listed(space, box, anyBody());
+                ASSERT_EQ(near.anyBodyInAABB(box, anyBody()), expected)
+                    << box.x << "," << box.y << " " << box.width << "x" << box.height;
+                found += expected;
+            }
+        }
+    }
+    EXPECT_GT(found, 500);  // the bodies were really there
 }
 
 TEST(PhysicsSurroundings, CoverOnlyBoxesInsideTheirRegion) {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -181,8 +180,7 @@ const platform::physics::Space::Surroundings& surroundingsNow() {
 }
 
 // What a search must go around: every body that blocks, other than the searcher's and its goal's.
-std::function<bool(const platform::physics::Body&)> blocksSearch(const platform::physics::Body* self,
-                                                                 const platform::physics::Body* goal) {
+auto blocksSearch(const platform::physics::Body* self, const platform::physics::Body* goal) {
     return [self, goal](const platform::physics::Body& other) {
         return &other != self && &other != goal && other.blocks().value_or(false);
     };

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 
 #include "platform/physics/PhysicsImpl.h"
@@ -152,29 +151,61 @@ struct Placed {
 
     // An upright rectangle: four corners, each on two sides of its bounds (every body of the game:
     // people turn only by quarter turns). A quarter turn in floats leaves its corners about 1e-8 m
-    // off their bounds' sides. Worked out when first asked: most outlines are clearly apart from
-    // every box that meets them.
+    // off their bounds' sides.
     bool upright() const {
-        if (uprightKnown_ < 0)
-            uprightKnown_ = count == 4 && std::all_of(corners, corners + 4, [this](const b2Vec2& c) {
-                return (std::abs(c.x - low.x) < kCornerSlack || std::abs(c.x - high.x) < kCornerSlack) &&
-                       (std::abs(c.y - low.y) < kCornerSlack || std::abs(c.y - high.y) < kCornerSlack);
-            });
-        return uprightKnown_ > 0;
+        return count == 4 && std::all_of(corners, corners + 4, [this](const b2Vec2& c) {
+                   return (std::abs(c.x - low.x) < kCornerSlack || std::abs(c.x - high.x) < kCornerSlack) &&
+                          (std::abs(c.y - low.y) < kCornerSlack || std::abs(c.y - high.y) < kCornerSlack);
+               });
     }
-
-private:
-    mutable std::int8_t uprightKnown_ = -1;  // -1 until asked
 };
 
-// The query box and the exact test of a candidate fixture against it.
+// The query box, with the cheap decisions made from an outline's bounds, and the exact test.
 struct OutlineTest {
-    b2PolygonShape box;
-    b2Transform identity;
     b2AABB bounds;
 
     OutlineTest(const b2Vec2& lower, const b2Vec2& upper) {
+        bounds.lowerBound = lower;
+        bounds.upperBound = upper;
+    }
+
+    bool clearlyApart(const b2Vec2& low, const b2Vec2& high) const {
+        return low.x > bounds.upperBound.x + kClearlyApart || low.y > bounds.upperBound.y + kClearlyApart ||
+               high.x < bounds.lowerBound.x - kClearlyApart || high.y < bounds.lowerBound.y - kClearlyApart;
+    }
+
+    // An upright rectangle with these bounds that reaches this far into the box on both axes shares
+    // an area with it, which the exact test always finds.
+    bool clearlyInside(float lowX, float lowY, float highX, float highY) const {
+        const float overlapX = std::min(highX, bounds.upperBound.x) - std::max(lowX, bounds.lowerBound.x);
+        const float overlapY = std::min(highY, bounds.upperBound.y) - std::max(lowY, bounds.lowerBound.y);
+        return overlapX > kClearlyApart + 2 * kCornerSlack && overlapY > kClearlyApart + 2 * kCornerSlack;
+    }
+
+    // The candidates come by fattened bounding box; this keeps only true overlaps of the outline.
+    // Both outlines without Box2D's collision skin, so the test is the exact polygon. Few candidates
+    // get here: most are decided by their bounds.
+    bool overlapsExactly(const b2Fixture& fixture) const {
+        b2PolygonShape outline = *static_cast<const b2PolygonShape*>(fixture.GetShape());
+        outline.m_radius = 0;
+        b2Transform identity;
+        identity.SetIdentity();
+        const b2PolygonShape box = polygon();
+        return b2TestOverlap(&outline, 0, &box, 0, fixture.GetBody()->GetTransform(), identity);
+    }
+
+    // Expects clearlyApart false.
+    bool overlapsNear(const b2Fixture& fixture, const Placed& placed) const {
+        return (placed.upright() && clearlyInside(placed.low.x, placed.low.y, placed.high.x, placed.high.y)) ||
+               overlapsExactly(fixture);
+    }
+
+private:
+    b2PolygonShape polygon() const {
+        const b2Vec2& lower = bounds.lowerBound;
+        const b2Vec2& upper = bounds.upperBound;
         // By hand: b2PolygonShape::Set would weld the corners of a box under 0.05 px.
+        b2PolygonShape box;
         box.m_count = 4;
         box.m_vertices[0] = lower;
         box.m_vertices[1].Set(upper.x, lower.y);
@@ -186,43 +217,15 @@ struct OutlineTest {
         box.m_normals[3].Set(-1, 0);
         box.m_centroid = 0.5f * (lower + upper);
         box.m_radius = 0;
-        identity.SetIdentity();
-        bounds.lowerBound = lower;
-        bounds.upperBound = upper;
-    }
-
-    bool clearlyApart(const Placed& outline) const {
-        return outline.low.x > bounds.upperBound.x + kClearlyApart ||
-               outline.low.y > bounds.upperBound.y + kClearlyApart ||
-               outline.high.x < bounds.lowerBound.x - kClearlyApart ||
-               outline.high.y < bounds.lowerBound.y - kClearlyApart;
-    }
-
-    // An upright rectangle that reaches this far into the box on both axes shares an area with it,
-    // which the exact test always finds.
-    bool clearlyInside(const Placed& outline) const {
-        if (!outline.upright()) return false;
-        const float overlapX =
-            std::min(outline.high.x, bounds.upperBound.x) - std::max(outline.low.x, bounds.lowerBound.x);
-        const float overlapY =
-            std::min(outline.high.y, bounds.upperBound.y) - std::max(outline.low.y, bounds.lowerBound.y);
-        return overlapX > kClearlyApart + 2 * kCornerSlack && overlapY > kClearlyApart + 2 * kCornerSlack;
-    }
-
-    // The candidates come by fattened bounding box; this keeps only true overlaps of the outline.
-    // Both outlines without Box2D's collision skin, so the test is the exact polygon. Expects
-    // clearlyApart(placed) false.
-    bool overlapsNear(const b2Fixture& fixture, const Placed& placed) const {
-        if (clearlyInside(placed)) return true;
-        b2PolygonShape outline = *static_cast<const b2PolygonShape*>(fixture.GetShape());
-        outline.m_radius = 0;
-        return b2TestOverlap(&outline, 0, &box, 0, fixture.GetBody()->GetTransform(), identity);
-    }
-    bool overlaps(const b2Fixture& fixture) const {
-        const Placed placed(fixture);
-        return !clearlyApart(placed) && overlapsNear(fixture, placed);
+        return box;
     }
 };
+
+// Both queries hand out shared references, so they answer only with bodies that a shared_ptr owns.
+// Asked last: it copies the body's weak reference, two atomic counts.
+[[gnu::always_inline]] inline bool owned(const Body& body) { return !body.weak_from_this().expired(); }
+
+Body& ownerOf(b2Fixture& fixture) { return Body::Impl::of(*fixture.GetBody()).self; }
 
 struct BoxQuery final : b2QueryCallback {
     OutlineTest test;
@@ -235,52 +238,58 @@ struct BoxQuery final : b2QueryCallback {
     bool ReportFixture(b2Fixture* fixture) override {
         Body::Impl& owner = Body::Impl::of(*fixture->GetBody());
         if (owner.queryStamp == stamp) return true;
-        if (!test.overlaps(*fixture)) return true;
+        const Placed placed(*fixture);
+        if (test.clearlyApart(placed.low, placed.high) || !test.overlapsNear(*fixture, placed)) return true;
         owner.queryStamp = stamp;
         if (auto body = owner.self.weak_from_this().lock()) found.push_back(std::move(body));
         return true;
     }
 };
 
-// The cheap questions first: most bodies near a box are no answer whether they touch it or not.
-bool overlapsAndMatches(const OutlineTest& test, b2Fixture& fixture, const Placed& placed,
-                        const std::function<bool(const Body&)>& matches) {
-    if (test.clearlyApart(placed)) return false;
-    const Body::Impl& owner = Body::Impl::of(*fixture.GetBody());
-    return !owner.self.weak_from_this().expired() && matches(owner.self) && test.overlapsNear(fixture, placed);
-}
-
-// Stops at the first body that overlaps and matches.
+// Stops at the first body that overlaps and matches. The cheap questions first: most bodies near a
+// box are no answer whether they touch it or not.
 struct AnyQuery final : b2QueryCallback {
     OutlineTest test;
-    const std::function<bool(const Body&)>& matches;
+    const BodyMatch& matches;
     bool any = false;
 
-    AnyQuery(const b2Vec2& lower, const b2Vec2& upper, const std::function<bool(const Body&)>& match)
-        : test(lower, upper), matches(match) {}
+    AnyQuery(const b2Vec2& lower, const b2Vec2& upper, const BodyMatch& match) : test(lower, upper), matches(match) {}
 
     bool ReportFixture(b2Fixture* fixture) override {
-        any = overlapsAndMatches(test, *fixture, Placed(*fixture), matches);
+        const Placed placed(*fixture);
+        const Body& body = ownerOf(*fixture);
+        any = !test.clearlyApart(placed.low, placed.high) && matches(body) && test.overlapsNear(*fixture, placed) &&
+              owned(body);
         return !any;
     }
 };
+
+[[noreturn]] void badQueryBox() {
+    throw std::invalid_argument("A query box needs a positive, finite width and height");
+}
+
+[[gnu::always_inline]] inline void requireQueryBox(const AABB& box) {
+    if (!(box.width > 0) || !(box.height > 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
+        !std::isfinite(box.width) || !std::isfinite(box.height))
+        badQueryBox();
+}
 
 }  // namespace
 
 struct Space::Surroundings::Candidate {
     b2Fixture* fixture;
-    Placed placed;
+    const Body* body;
+    b2Vec2 low;  // the outline's bounds
+    b2Vec2 high;
+    // Placed::upright of the outline, worked out when first asked: most candidates are clearly
+    // apart from every box that meets them. The outline is the same as long as the gathering holds.
+    mutable std::int8_t upright = -1;  // -1 until asked
+
+    bool isUpright() const {
+        if (upright < 0) upright = Placed(*fixture).upright() ? 1 : 0;
+        return upright > 0;
+    }
 };
-
-namespace {
-
-void requireQueryBox(const AABB& box) {
-    if (!(box.width > 0) || !(box.height > 0) || !std::isfinite(box.x) || !std::isfinite(box.y) ||
-        !std::isfinite(box.width) || !std::isfinite(box.height))
-        throw std::invalid_argument("A query box needs a positive, finite width and height");
-}
-
-}  // namespace
 
 BodyList Space::bodiesInAABB(const AABB& box) const {
     requireQueryBox(box);
@@ -290,7 +299,7 @@ BodyList Space::bodiesInAABB(const AABB& box) const {
     return std::move(query.found);
 }
 
-bool Space::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const {
+bool Space::anyBodyInAABB(const AABB& box, BodyMatch matches) const {
     requireQueryBox(box);
     AnyQuery query(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)), matches);
     impl_->world->QueryAABB(&query, query.test.bounds);
@@ -312,13 +321,16 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
         if (!body->IsEnabled()) continue;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
             const Placed placed(*fixture);
-            if (!regionTest.clearlyApart(placed)) near.candidates_.push_back({fixture, placed});
+            if (regionTest.clearlyApart(placed.low, placed.high)) continue;
+            near.candidates_.push_back({fixture, &ownerOf(*fixture), placed.low, placed.high});
         }
     }
     near.gridX_ = bounds.lowerBound.x;
     near.gridY_ = bounds.lowerBound.y;
     near.columns_ = std::max(1, static_cast<int>(std::ceil((bounds.upperBound.x - bounds.lowerBound.x) / kCellMetres)));
     near.rows_ = std::max(1, static_cast<int>(std::ceil((bounds.upperBound.y - bounds.lowerBound.y) / kCellMetres)));
+    near.lastColumn_ = static_cast<float>(near.columns_ - 1);
+    near.lastRow_ = static_cast<float>(near.rows_ - 1);
     near.index();
     near.layout_ = impl_->layout;
 }
@@ -330,30 +342,26 @@ bool Space::unchangedSince(const Surroundings& near) const {
 Space::Surroundings::Surroundings() = default;
 Space::Surroundings::~Surroundings() = default;
 
-bool Space::Surroundings::covers(const AABB& box) const {
-    return box.x >= region_.x && box.y >= region_.y && box.x + box.width <= region_.x + region_.width &&
-           box.y + box.height <= region_.y + region_.height;
-}
-
 // A cell's index along one axis; indices past the grid's sides are its outermost cells. Both the
 // outlines and the query boxes go through this same rising function, so an outline whose bounds
 // meet a box's shares a cell with it.
 namespace {
 // The floor is left out: a whole number n is at most the floor of d exactly when it is at most d,
 // and from 1 up truncation is the floor (std::floor is a library call at this build's settings).
-int cellOf(float at, float origin, int count) {
+// `last` is the outermost index, as a float.
+int cellOf(float at, float origin, float last) {
     const float cell = (at - origin) / kCellMetres;
     if (!(cell >= 1)) return 0;
-    return cell >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(cell);
+    return static_cast<int>(cell >= last ? last : cell);
 }
 }  // namespace
 
 Space::Surroundings::Cells Space::Surroundings::columnsOf(float low, float high) const {
-    return {cellOf(low, gridX_, columns_), cellOf(high, gridX_, columns_)};
+    return {cellOf(low, gridX_, lastColumn_), cellOf(high, gridX_, lastColumn_)};
 }
 
 Space::Surroundings::Cells Space::Surroundings::rowsOf(float low, float high) const {
-    return {cellOf(low, gridY_, rows_), cellOf(high, gridY_, rows_)};
+    return {cellOf(low, gridY_, lastRow_), cellOf(high, gridY_, lastRow_)};
 }
 
 // An outline is listed in every cell that its bounds, widened by the margin of the cheap test,
@@ -363,9 +371,8 @@ void Space::Surroundings::index() {
     cellStart_.assign(cells + 1, 0);
     spans_.clear();
     for (const Candidate& candidate : candidates_) {
-        const Placed& placed = candidate.placed;
-        spans_.push_back(columnsOf(placed.low.x - 2 * kClearlyApart, placed.high.x + 2 * kClearlyApart));
-        spans_.push_back(rowsOf(placed.low.y - 2 * kClearlyApart, placed.high.y + 2 * kClearlyApart));
+        spans_.push_back(columnsOf(candidate.low.x - 2 * kClearlyApart, candidate.high.x + 2 * kClearlyApart));
+        spans_.push_back(rowsOf(candidate.low.y - 2 * kClearlyApart, candidate.high.y + 2 * kClearlyApart));
     }
     const auto forCells = [this](std::size_t i, const auto& visit) {
         const Cells across = spans_[2 * i];
@@ -382,21 +389,24 @@ void Space::Surroundings::index() {
     std::vector<std::uint32_t>& fill = fill_;
     fill.assign(cellStart_.begin(), cellStart_.end() - 1);
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
-        const Placed& placed = candidates_[i].placed;
-        const Listed listed{placed.low.x, placed.low.y, placed.high.x, placed.high.y, static_cast<std::uint32_t>(i)};
+        const Candidate& candidate = candidates_[i];
+        const Listed listed{candidate.low.x, candidate.low.y, candidate.high.x, candidate.high.y,
+                            static_cast<std::uint32_t>(i)};
         forCells(i, [&](std::size_t cell) { cellItems_[fill[cell]++] = listed; });
     }
 }
 
 // The candidates of the box's own query are among those of the region (a box inside the region
 // meets no fattened bounds that the region does not), and those listed in none of the box's cells
-// are clearly apart from it: the answer is the space's.
-bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const {
+// are clearly apart from it: the answer is the space's. Each listed outline is decided as AnyQuery
+// decides it, by the same float expressions, most of them on the list alone.
+bool Space::Surroundings::anyBodyInAABB(const AABB& box, BodyMatch matches) const {
     requireQueryBox(box);
     if (candidates_.empty()) return false;
     const OutlineTest test(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)));
     const Cells across = columnsOf(test.bounds.lowerBound.x, test.bounds.upperBound.x);
     const Cells down = rowsOf(test.bounds.lowerBound.y, test.bounds.upperBound.y);
+    // OutlineTest::clearlyApart's own expressions, worked out once for the box.
     const float nearX = test.bounds.lowerBound.x - kClearlyApart;
     const float nearY = test.bounds.lowerBound.y - kClearlyApart;
     const float farX = test.bounds.upperBound.x + kClearlyApart;
@@ -408,9 +418,14 @@ bool Space::Surroundings::anyBodyInAABB(const AABB& box, const std::function<boo
             for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
                 const Listed& listed = cellItems_[k];
                 if (listed.lowX > farX || listed.lowY > farY || listed.highX < nearX || listed.highY < nearY)
-                    continue;  // clearly apart, as overlapsAndMatches would find first
+                    continue;  // clearly apart
                 const Candidate& candidate = candidates_[listed.candidate];
-                if (overlapsAndMatches(test, *candidate.fixture, candidate.placed, matches)) return true;
+                if (!matches(*candidate.body)) continue;
+                if (!(candidate.isUpright() &&
+                      test.clearlyInside(listed.lowX, listed.lowY, listed.highX, listed.highY)) &&
+                    !test.overlapsExactly(*candidate.fixture))
+                    continue;
+                if (owned(*candidate.body)) return true;
             }
         }
     }

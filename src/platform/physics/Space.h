@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/physics/AABB.h"
@@ -9,6 +9,27 @@
 #include "platform/physics/Vec2.h"
 
 namespace platform::physics {
+
+// The question a yes/no box query asks about each body it meets, passed without copying or owning
+// it: a lambda, a function pointer or a std::function, which must outlive the query (one written in
+// the call does). The queries ask it thousands of times a frame; a std::function made for each would
+// cost more than the answer.
+class BodyMatch {
+public:
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, BodyMatch> && std::is_object_v<F> &&
+                 std::is_invocable_r_v<bool, const F&, const Body&>)
+    BodyMatch(const F& matches)  // implicit: a query takes the caller's callable as it stands
+        : callable_(&matches), call_([](const void* callable, const Body& body) -> bool {
+              return (*static_cast<const F*>(callable))(body);
+          }) {}
+
+    bool operator()(const Body& body) const { return call_(callable_, body); }
+
+private:
+    const void* callable_;
+    bool (*call_)(const void*, const Body&);
+};
 
 // A physics world without gravity, in pixel units. Interaction rule: two shapes collide unless both
 // bodies are static, or both bodies have a group and their nearest common group ignores.
@@ -27,9 +48,9 @@ public:
     // std::invalid_argument.
     BodyList bodiesInAABB(const AABB& box) const;
     // Whether some body of bodiesInAABB(box) matches; stops at the first that does. `matches` is
-    // asked about bodies near the box, in no set order, also about some that do not overlap it.
-    // Throws as bodiesInAABB does.
-    bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
+    // asked about bodies near the box, in no set order, also about some that do not overlap it or
+    // that no shared_ptr owns (which bodiesInAABB leaves out). Throws as bodiesInAABB does.
+    bool anyBodyInAABB(const AABB& box, BodyMatch matches) const;
 
     // The bodies in a region, gathered once for many box queries inside it: the path searches ask
     // about every grid point they meet, and all the searches between two steps of the world meet
@@ -43,12 +64,15 @@ public:
         Surroundings& operator=(const Surroundings&) = delete;
 
         // Whether the box lies inside the region, so that a query of it can be answered here.
-        bool covers(const AABB& box) const;
+        bool covers(const AABB& box) const {
+            return box.x >= region_.x && box.y >= region_.y && box.x + box.width <= region_.x + region_.width &&
+                   box.y + box.height <= region_.y + region_.height;
+        }
         // anyBodyInAABB of the space, for a box that the region covers, while the space is
-        // unchangedSince() the gathering.
-        bool anyBodyInAABB(const AABB& box, const std::function<bool(const Body&)>& matches) const;
+        // unchangedSince() the gathering. Throws as the space's does.
+        bool anyBodyInAABB(const AABB& box, BodyMatch matches) const;
 
-        struct Candidate;  // a fixture whose fattened bounds meet the region, with its outline
+        struct Candidate;  // a fixture whose outline comes near the region, with its body
 
     private:
         friend class Space;
@@ -69,6 +93,8 @@ public:
         float gridY_ = 0;
         int columns_ = 0;
         int rows_ = 0;
+        float lastColumn_ = 0;  // columns_ - 1 and rows_ - 1, as the cells' arithmetic wants them
+        float lastRow_ = 0;
         // A candidate as a cell lists it: its outline's bounds, in metres, so that a query passes over
         // those clearly apart from its box without reading the candidate.
         struct Listed {
