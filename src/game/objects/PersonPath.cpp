@@ -155,20 +155,71 @@ private:
     std::unique_ptr<Workspace> workspace_;
 };
 
-// Lends the gathered surroundings to blocked() for the search.
+// Lends the gathered surroundings to blocked() for the search, with the grid points found blocked
+// so far. The search asks about a point once from each of its expanded neighbours, and the same box
+// among the same bodies, for the same searcher and goal, gets the same answer: a point found blocked
+// stays blocked while the surroundings stay the space's.
 class NearbyScope {
 public:
     NearbyScope(const platform::physics::Space::Surroundings*& slot,
                 const platform::physics::Space::Surroundings& nearby)
-        : slot_(slot) {
+        : slot_(slot), outer_(active()), blocked_(spare() ? std::move(spare()) : std::make_unique<PointIndex>()) {
         slot_ = &nearby;
+        // A search inside a search (from an overriding blocked()) may gather the surroundings again
+        // under the outer one: what the outer one found blocked no longer tells.
+        if (outer_) outer_->trusted_ = false;
+        active() = this;
+        blocked_->startSearch();
     }
-    ~NearbyScope() { slot_ = nullptr; }
+    ~NearbyScope() {
+        slot_ = nullptr;
+        active() = outer_;
+        spare() = std::move(blocked_);
+    }
     NearbyScope(const NearbyScope&) = delete;
     NearbyScope& operator=(const NearbyScope&) = delete;
 
+    // The scope of the search that lends `slot`'s surroundings, for this searcher's body and goal;
+    // nothing when no such search runs on this thread now, or it searched for another pair.
+    static NearbyScope* lending(const platform::physics::Space::Surroundings* const& slot,
+                                const platform::physics::Body* self, const platform::physics::Body* goal) {
+        NearbyScope* const scope = active();
+        if (scope == nullptr || &scope->slot_ != &slot || !scope->trusted_) return nullptr;
+        if (!scope->paired_) {
+            scope->paired_ = true;
+            scope->self_ = self;
+            scope->goal_ = goal;
+        }
+        return scope->self_ == self && scope->goal_ == goal ? scope : nullptr;
+    }
+
+    bool knownBlocked(int x, int y) const { return blocked_->find(x, y).has_value(); }
+    // The table holds as many points as a search can meet; a caller asking about more is answered
+    // by the surroundings alone.
+    void rememberBlocked(int x, int y) {
+        if (remembered_ == maxPoints) return;
+        ++remembered_;
+        blocked_->add(x, y, 0);
+    }
+
 private:
+    static NearbyScope*& active() {
+        thread_local constinit NearbyScope* running = nullptr;
+        return running;
+    }
+    static std::unique_ptr<PointIndex>& spare() {
+        thread_local std::unique_ptr<PointIndex> kept;
+        return kept;
+    }
+
     const platform::physics::Space::Surroundings*& slot_;
+    NearbyScope* const outer_;
+    std::unique_ptr<PointIndex> blocked_;  // each point with 0: the table serves as a set
+    std::size_t remembered_ = 0;
+    bool trusted_ = true;
+    bool paired_ = false;
+    const platform::physics::Body* self_ = nullptr;
+    const platform::physics::Body* goal_ = nullptr;
 };
 
 // All the searches between two steps of the world meet the same bodies: they are gathered by the
@@ -323,8 +374,15 @@ bool Person::blocked(const PathStep& step, const Entity& target) {
     checkAABB.width = bw;
     checkAABB.height = bh;
     const auto blocks = blocksSearch(body.get(), target.body.get());
-    if (nearby_ && nearby_->covers(checkAABB) && Main::space->unchangedSince(*nearby_))
-        return nearby_->anyBodyInAABB(checkAABB, blocks);
+    if (nearby_ && Main::space->unchangedSince(*nearby_)) {
+        NearbyScope* const scope = NearbyScope::lending(nearby_, body.get(), target.body.get());
+        if (scope && scope->knownBlocked(step.x, step.y)) return true;  // its box was covered then
+        if (nearby_->covers(checkAABB)) {
+            const bool answer = nearby_->anyBodyInAABB(checkAABB, blocks);
+            if (answer && scope) scope->rememberBlocked(step.x, step.y);
+            return answer;
+        }
+    }
     return Main::space->anyBodyInAABB(checkAABB, blocks);
 }
 

@@ -1,0 +1,123 @@
+// What a path search is told about each grid point it asks after: what a box query of the space
+// itself says, however often the point is asked, whichever goal it is asked for, and when a body
+// moves in the middle of the search.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <utility>
+
+#include "game/Main.h"
+#include "game/objects/PathStep.h"
+#include "platform/physics/Space.h"
+#include "support/WorldFixture.h"
+
+using namespace tallowmarsh;
+
+namespace {
+
+// A searcher that checks every answer of the real blocked() against the space's own box query, and
+// asks it once more for a second goal. At its `moveAt`th question it moves `mover` out of the way.
+class CheckedSearcher : public NPC {
+public:
+    using NPC::NPC;
+
+    bool blocked(const PathStep& step, const Entity& target) override {
+        const bool answer = NPC::blocked(step, target);
+        ++asked;
+        if (!points.insert({step.x, step.y}).second) ++repeated;
+        if (answer != truth(step, target)) ++wrong;
+        blockedTrue += answer;
+        if (other) {
+            const bool forOther = NPC::blocked(step, *other);
+            if (forOther != truth(step, *other)) ++wrong;
+            differ += forOther != answer;
+        }
+        if (asked == moveAt && mover) mover->body->setPosition({700, 500});
+        return answer;
+    }
+
+    // The box and the question that the path search asks, put to the space itself.
+    bool truth(const PathStep& step, const Entity& target) const {
+        const double bw = w * 1.85;
+        const double bh = h * 1.85;
+        const platform::physics::AABB box{step.x - bw / 2, step.y - bh / 2, bw, bh};
+        const platform::physics::Body* self = body.get();
+        const platform::physics::Body* goal = target.body.get();
+        return Main::space->anyBodyInAABB(box, [&](const platform::physics::Body& other) {
+            return &other != self && &other != goal && other.blocks().value_or(false);
+        });
+    }
+
+    std::shared_ptr<Entity> other;
+    std::shared_ptr<Entity> mover;
+    int moveAt = -1;
+    int asked = 0;
+    int repeated = 0;
+    int blockedTrue = 0;
+    int differ = 0;  // points where the answers for the two goals differ
+    int wrong = 0;
+    std::set<std::pair<int, int>> points;
+};
+
+class PathBlockedAnswers : public testsupport::WorldFixture {
+protected:
+    std::shared_ptr<CheckedSearcher> addSearcher(const Vec2& at) {
+        auto npc = std::make_shared<CheckedSearcher>(at);
+        root->addChild(npc);
+        npc->age = 1000;
+        return npc;
+    }
+
+    // A pocket of trees open at the bottom, around (200, 300), with people standing in it: a search
+    // for a goal beyond its closed top goes round the pocket and asks about its sides again and again.
+    void buildPocket() {
+        for (int i = 0; i < 9; ++i) addTreeAt(150 + i * 12, 250);  // the top
+        for (int j = 1; j < 6; ++j) {
+            addTreeAt(150, 250 + j * 20);  // the sides
+            addTreeAt(246, 250 + j * 20);
+        }
+        inside = addNPC({185, 290});
+        alsoInside = addNPC({212, 320});
+    }
+
+    std::shared_ptr<NPC> inside;
+    std::shared_ptr<NPC> alsoInside;
+};
+
+TEST_F(PathBlockedAnswers, AreTheSpacesOwnForEveryPointEveryGoalAndAfterABodyMoves) {
+    buildPocket();
+    auto searcher = addSearcher({196, 330});
+    searcher->other = inside;
+    searcher->mover = alsoInside;
+    searcher->moveAt = 40;
+    searcher->findPath(*marker(200, 150));
+
+    EXPECT_EQ(searcher->wrong, 0);
+    EXPECT_GT(searcher->searched->length(), 50) << "the pocket did not hold the search";
+    EXPECT_GT(searcher->repeated, 100) << "points asked about again";
+    EXPECT_GT(searcher->blockedTrue, 100);
+    EXPECT_GT(searcher->differ, 0) << "points that only the second goal's body blocks";
+    EXPECT_NE(alsoInside->body->position().x, 212) << "the body moved during the search";
+}
+
+// Searches one after another, each toward another goal, among bodies that move between them: no
+// answer is carried from one search to the next.
+TEST_F(PathBlockedAnswers, AreTheSpacesOwnFromOneSearchToTheNext) {
+    buildPocket();
+    auto searcher = addSearcher({196, 330});
+    const Vec2 goals[] = {{200, 150}, {185, 295}, {400, 330}, {200, 150}};
+    int repeated = 0;
+    for (const Vec2& goal : goals) {
+        searcher->points.clear();
+        searcher->findPath(*marker(goal.x, goal.y));
+        repeated += searcher->repeated;
+        searcher->repeated = 0;
+        inside->body->setPosition({inside->body->position().x + 4, 290});
+        step();
+    }
+    EXPECT_EQ(searcher->wrong, 0);
+    EXPECT_GT(repeated, 100);
+}
+
+}  // namespace
