@@ -4,9 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 #include <numbers>
 #include <stdexcept>
+#include <vector>
 
 #include "PhysicsScene.h"
 #include "platform/Random.h"
