@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,88 @@ TEST(Stage, EnterFrameReachesListenersInTreeOrderFromAListTakenFirst) {
     log.clear();
     stage->broadcastEnterFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"stage", "world", "newcomer", "label"}));
+}
+
+// Between frames the list of receivers is the last frame's until a listener or a child is added or
+// removed somewhere: after every kind of change the next frame reaches exactly the listeners a
+// fresh walk of the display list finds, in its order, and without a change the same ones again.
+TEST(Stage, EnterFrameFollowsEveryChangeOfTheListenersAndTheTreeBetweenFrames) {
+    auto stage = std::make_shared<Stage>(800, 600, 60.0, 0xFFFFFF);
+    std::vector<std::string> log;
+    auto listen = [&log](platform::DisplayObject& o, const std::string& name) {
+        return o.addEventListener(ENTER_FRAME, [&log, name](Event*) { log.push_back(name); });
+    };
+    auto root = std::make_shared<Sprite>(), world = std::make_shared<Sprite>(), silent = std::make_shared<Sprite>();
+    auto label = std::make_shared<Sprite>(), arrow = std::make_shared<Sprite>();
+    auto pack = std::make_shared<Sprite>(), inner = std::make_shared<Sprite>();
+    stage->addChild(root);
+    root->addChild(world);
+    world->addChild(silent);
+    world->addChild(arrow);
+    stage->addChild(label);
+    const platform::ListenerId worldId = listen(*world, "world");
+    listen(*arrow, "arrow");
+    listen(*label, "label");
+    pack->addChild(inner);
+    // Once armed, the stage, called first, gives the world a new listener during the frame.
+    bool armed = false;
+    stage->addEventListener(ENTER_FRAME, [&](Event*) {
+        if (armed) listen(*world, "world again");
+        armed = false;
+    });
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> heard;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, {"world", "arrow", "label"}},
+        {"nothing changed", [] {}, {"world", "arrow", "label"}},
+        {"a silent object on the stage starts listening",
+         [&] { listen(*silent, "silent"); },
+         {"world", "silent", "arrow", "label"}},
+        {"a subtree that listens deep inside arrives",
+         [&] {
+             listen(*inner, "inner");
+             root->addChild(pack);
+         },
+         {"world", "silent", "arrow", "inner", "label"}},
+        {"nothing changed again", [] {}, {"world", "silent", "arrow", "inner", "label"}},
+        {"a listener leaves the stage",
+         [&] { stage->removeChild(label.get()); },
+         {"world", "silent", "arrow", "inner"}},
+        {"it comes back, last in the world",
+         [&] { world->addChild(label); },
+         {"world", "silent", "arrow", "label", "inner"}},
+        {"a child moves to another parent",
+         [&] { pack->addChild(arrow); },
+         {"world", "silent", "label", "inner", "arrow"}},
+        // The world was not among the receivers taken for the frame in which it gets a new
+        // listener, so it hears from the next frame on.
+        {"one listener is taken away",
+         [&] {
+             world->removeEventListener(worldId);
+             armed = true;
+         },
+         {"silent", "label", "inner", "arrow"}},
+        {"all of an object's listeners are taken away",
+         [&] { inner->removeAllEventListeners(); },
+         {"world again", "silent", "label", "arrow"}},
+        {"the last child goes by index",
+         [&] { root->removeChildAt(root->numChildren() - 1); },
+         {"world again", "silent", "label"}},
+        {"a silent object arrives",
+         [&] { stage->addChild(std::make_shared<Sprite>()); },
+         {"world again", "silent", "label"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        log.clear();
+        stage->broadcastEnterFrame();
+        EXPECT_EQ(log, step.heard);
+    }
 }
 
 }  // namespace

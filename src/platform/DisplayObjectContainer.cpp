@@ -21,6 +21,7 @@ DisplayObject& DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> c
     if (child->parent_) child->parent_->removeChild(child.get());
     children_.push_back(child);
     child->parent_ = this;
+    listenersChanged();
     if (stage()) child->notifyAddedToStage();
     return *child;
 }
@@ -62,6 +63,7 @@ void DisplayObjectContainer::detach(std::size_t index) {
     const auto child = children_[index];
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent_ = nullptr;
+    listenersChanged();
     if (child->onStage_) child->markOffStage();
 }
 

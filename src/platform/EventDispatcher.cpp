@@ -7,15 +7,18 @@ namespace platform {
 ListenerId EventDispatcher::addEventListener(const std::string& type, Listener listener) {
     const ListenerId id = nextId_++;
     listeners_.push_back({id, type, std::move(listener)});
+    listenersChanged();
     return id;
 }
 
 void EventDispatcher::removeEventListener(ListenerId id) {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
+    listenersChanged();
 }
 
 void EventDispatcher::removeAllEventListeners() {
     listeners_.clear();
+    listenersChanged();
 }
 
 bool EventDispatcher::hasEventListener(const std::string& type) const {

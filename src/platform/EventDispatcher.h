@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,7 +24,16 @@ public:
     // removed during dispatch takes effect from the next dispatch.
     void dispatchEvent(Event& event);
 
+    // A number that changes whenever any dispatcher gains or loses a listener, or any display
+    // container a child: a walk of the display list for its listeners holds while it stays.
+    static std::uint64_t listenersRevision() { return revision_; }
+
+protected:
+    static void listenersChanged() { ++revision_; }
+
 private:
+    static inline std::uint64_t revision_ = 1;
+
     struct Entry {
         ListenerId id;
         std::string type;

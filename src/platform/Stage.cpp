@@ -54,11 +54,29 @@ Sides sidesOf(StageAlign align) {
 
 }  // namespace
 
+namespace {
+bool walkEveryTime = false;
+}  // namespace
+
+void Stage::walkEveryFrame(bool on) {
+    walkEveryTime = on;
+}
+
 void Stage::broadcastEnterFrame() {
     const std::string type = EventType::ENTER_FRAME;
     const bool stageListens = hasEventListener(type);
     std::vector<std::shared_ptr<DisplayObject>> receivers;
-    collectListeners(*this, type, receivers);
+    bool known = receiversRevision_ == listenersRevision() && !walkEveryTime;
+    for (std::size_t i = 0; known && i < receivers_.size(); ++i) {
+        receivers.push_back(receivers_[i].lock());
+        known = receivers.back() != nullptr;
+    }
+    if (!known) {
+        receivers.clear();
+        collectListeners(*this, type, receivers);
+        receivers_.assign(receivers.begin(), receivers.end());
+        receiversRevision_ = listenersRevision();
+    }
 
     Event event(type);
     if (stageListens) dispatchEvent(event);
