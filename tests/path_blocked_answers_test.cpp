@@ -17,7 +17,9 @@ using namespace tallowmarsh;
 namespace {
 
 // A searcher that checks every answer of the real blocked() against the space's own box query, and
-// asks it once more for a second goal. At its `moveAt`th question it moves `mover` out of the way.
+// asks it once more for a second goal. At its `moveAt`th question it moves `mover` out of the way and
+// then, when it has one, lets `nested` search toward `nestedGoal`: a search inside its search, which
+// gathers the moved bodies afresh.
 class CheckedSearcher : public NPC {
 public:
     using NPC::NPC;
@@ -33,7 +35,10 @@ public:
             if (forOther != truth(step, *other)) ++wrong;
             differ += forOther != answer;
         }
-        if (asked == moveAt && mover) mover->body->setPosition({700, 500});
+        if (asked == moveAt && mover) {
+            mover->body->setPosition({700, 500});
+            if (nested) nested->findPath(*nestedGoal);
+        }
         return answer;
     }
 
@@ -51,6 +56,8 @@ public:
 
     std::shared_ptr<Entity> other;
     std::shared_ptr<Entity> mover;
+    std::shared_ptr<Person> nested;
+    std::shared_ptr<Entity> nestedGoal;
     int moveAt = -1;
     int asked = 0;
     int repeated = 0;
@@ -99,6 +106,32 @@ TEST_F(PathBlockedAnswers, AreTheSpacesOwnForEveryPointEveryGoalAndAfterABodyMov
     EXPECT_GT(searcher->blockedTrue, 100);
     EXPECT_GT(searcher->differ, 0) << "points that only the second goal's body blocks";
     EXPECT_NE(alsoInside->body->position().x, 212) << "the body moved during the search";
+}
+
+// Another person's search inside the search, after a body of the pocket moved away: it gathers the
+// surroundings again, and what the outer search had found blocked before no longer holds.
+TEST_F(PathBlockedAnswers, AreTheSpacesOwnAfterASearchInsideTheSearch) {
+    buildPocket();
+    auto far = addNPC({500, 500});
+    for (const int moveAt : {20, 40, 80, 160}) {
+        SCOPED_TRACE(moveAt);
+        for (const auto& mover : {inside, alsoInside}) {
+            const Vec2 back = mover->body->position();
+            auto searcher = addSearcher({196, 330});
+            searcher->mover = mover;
+            searcher->moveAt = moveAt;
+            searcher->nested = far;
+            searcher->nestedGoal = marker(600, 100);
+            searcher->findPath(*marker(200, 150));
+
+            EXPECT_EQ(searcher->wrong, 0);
+            EXPECT_GT(searcher->asked, moveAt) << "the search ended before the body moved";
+            EXPECT_GT(far->searched->length(), 0) << "the search inside did not run";
+            mover->body->setPosition(back);
+            searcher->body->setSpace(nullptr);
+            root->removeChild(searcher.get());
+        }
+    }
 }
 
 // Searches one after another, each toward another goal, among bodies that move between them: no
