@@ -166,6 +166,29 @@ TEST(ObjectList, AnElementIsLetGoTheMomentItsCellIs) {
     for (const auto& t : held) EXPECT_EQ(t.use_count(), 1);
 }
 
+// An element that goes with its cell sees the list as it stands without it: what its going sets off
+// (an owner counting what is left) must not count it.
+TEST(ObjectList, AnElementGoingWithItsCellSeesTheListWithoutIt) {
+    struct Witness : Thing {
+        const ObjectList<Thing>* list;
+        std::vector<int>* seen;
+        Witness(int i, const ObjectList<Thing>* l, std::vector<int>* s) : Thing{i}, list(l), seen(s) {}
+        ~Witness() { seen->push_back(list->length()); }
+        Witness(const Witness&) = delete;
+        Witness& operator=(const Witness&) = delete;
+    };
+    ObjectList<Thing> list;
+    std::vector<int> seen;
+    for (int i = 1; i <= 3; ++i) list.push(std::make_shared<Witness>(i, &list, &seen));
+    const Thing* second = nullptr;
+    list.forEach([&](const std::shared_ptr<Thing>& t) {
+        if (t->id == 2) second = t.get();
+    });
+    EXPECT_TRUE(list.remove(second));
+    list.pop();  // the element comes back to the caller, who lets it go here
+    EXPECT_EQ(seen, (std::vector<int>{2, 1}));
+}
+
 // What a walk visits when its callback removes elements: the visited one and the one already taken
 // as the next stay visited; any other removed element is skipped. The same for cells pushed one by
 // one and cells pushed in one block.

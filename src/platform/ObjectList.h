@@ -56,8 +56,10 @@ public:
             Cell* const removed = *link;
             if (removed->item.get() != item) continue;
             *link = hold(removed->next);
-            release(removed);
+            // The count drops first: the element may go with its cell, and what it does as it goes
+            // sees the list as it now stands.
             --length_;
+            release(removed);
             return true;
         }
         return false;
