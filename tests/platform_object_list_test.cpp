@@ -177,8 +177,8 @@ TEST(ObjectList, AnElementGoingWithItsCellSeesTheListWithoutIt) {
         Witness(const Witness&) = delete;
         Witness& operator=(const Witness&) = delete;
     };
+    std::vector<int> seen;  // outlives the list: its last element goes with it
     ObjectList<Thing> list;
-    std::vector<int> seen;
     for (int i = 1; i <= 3; ++i) list.push(std::make_shared<Witness>(i, &list, &seen));
     const Thing* second = nullptr;
     list.forEach([&](const std::shared_ptr<Thing>& t) {
