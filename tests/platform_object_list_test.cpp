@@ -189,6 +189,27 @@ TEST(ObjectList, AnElementGoingWithItsCellSeesTheListWithoutIt) {
     EXPECT_EQ(seen, (std::vector<int>{2, 1}));
 }
 
+// An element whose going puts another on the list that is letting it go: the list still frees all it
+// holds when it goes, the late arrival too.
+TEST(ObjectList, AListGoingFreesWhatItsElementsPutOnItAsTheyGo) {
+    struct Returner : Thing {
+        ObjectList<Thing>* list;
+        std::shared_ptr<Thing> late;
+        Returner(ObjectList<Thing>* l, std::shared_ptr<Thing> t) : Thing{1}, list(l), late(std::move(t)) {}
+        ~Returner() { list->push(std::move(late)); }
+        Returner(const Returner&) = delete;
+        Returner& operator=(const Returner&) = delete;
+    };
+    std::weak_ptr<Thing> late;
+    {
+        ObjectList<Thing> list;
+        auto arrival = std::make_shared<Thing>(Thing{2});
+        late = arrival;
+        list.push(std::make_shared<Returner>(&list, std::move(arrival)));
+    }
+    EXPECT_TRUE(late.expired());
+}
+
 // What a walk visits when its callback removes elements: the visited one and the one already taken
 // as the next stay visited; any other removed element is skipped. The same for cells pushed one by
 // one and cells pushed in one block.

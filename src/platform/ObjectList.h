@@ -22,7 +22,10 @@ public:
     ObjectList() = default;
     ObjectList(const ObjectList&) = delete;
     ObjectList& operator=(const ObjectList&) = delete;
-    ~ObjectList() { clear(); }
+    ~ObjectList() {
+        // An element's going may put another on this very list: free that one too.
+        while (head_) clear();
+    }
 
     void push(Item item) {
         Cell* const cell = allocateBlock(1);
