@@ -202,3 +202,32 @@ TEST(Stage, EnterFrameFollowsEveryChangeOfTheListenersAndTheTreeBetweenFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// An object stripped of all its listeners between frames is no receiver of the next frame, even when
+// an earlier receiver of that frame gives it a new listener: the new one hears from the frame after.
+TEST(Stage, AnObjectStrippedOfItsListenersHearsNothingOfTheNextFrame) {
+    auto stage = std::make_shared<Stage>(800, 600, 60.0, 0xFFFFFF);
+    auto x = std::make_shared<Sprite>();
+    stage->addChild(x);
+    std::vector<std::string> log;
+    bool armed = false;
+    stage->addEventListener(ENTER_FRAME, [&](Event*) {
+        if (armed) x->addEventListener(ENTER_FRAME, [&log](Event*) { log.push_back("x again"); });
+        armed = false;
+    });
+    x->addEventListener(ENTER_FRAME, [&log](Event*) { log.push_back("x"); });
+    stage->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"x"}));
+
+    x->removeAllEventListeners();
+    armed = true;
+    log.clear();
+    stage->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{}));
+    stage->broadcastEnterFrame();
+    EXPECT_EQ(log, (std::vector<std::string>{"x again"}));
+}
+
+}  // namespace
