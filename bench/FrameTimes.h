@@ -25,7 +25,12 @@ inline double threadCpuMicros() {
 // Nearest-rank percentiles of a set of figures; `q` in [0, 1].
 class Figures {
 public:
-    Figures() { values_.reserve(1 << 16); }
+    // The room is touched now: a page first touched while a frame is observed would count as its
+    // page fault.
+    Figures() {
+        values_.resize(1 << 16);
+        values_.clear();
+    }
     void add(double v) {
         values_.push_back(v);
         sorted_ = false;

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "FrameTimes.h"
 #include "GameWorld.h"
+#include "TimedSearches.h"
 #include "assets/Assets.h"
 #include "game/Main.h"
 #include "game/objects/NPC.h"
@@ -80,53 +82,27 @@ void BM_UnreachableSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_UnreachableSearch)->Unit(benchmark::kMicrosecond);
 
-// Every search an NPC makes, timed.
-struct SearchLog {
-    benchsupport::FrameTimes all;
-    benchsupport::Figures full;  // wall times of those that used all 100 expansions
-};
-SearchLog* searchLog = nullptr;
-
-class TimedNPC : public NPC {
-public:
-    using NPC::NPC;
-    static std::shared_ptr<TimedNPC> create(platform::DisplayObjectContainer& container,
-                                            const platform::physics::Vec2& pos) {
-        return makeIn<TimedNPC>(container, pos);
-    }
-    void findPath(const Entity& target) override {
-        if (searchLog == nullptr) return NPC::findPath(target);
-        searchLog->all.time([&] { NPC::findPath(target); });
-        if (searched->length() == 100) searchLog->full.add(searchLog->all.wall.last());
-    }
-};
-
-// The game's Main, whose NPCs time their searches. Its addNPC is the game's, with the timed kind.
-class TimedMain : public Main {
-public:
-    void addNPC(const platform::physics::Vec2& pos) override {
-        auto npc = TimedNPC::create(*this, pos);
-        npcs->push(npc);
-        npc->age = static_cast<int>(platform::Random::next() * 1000) + 500;
-    }
-};
-
 // Five worlds of 300 NPCs, 600 frames each after a second of settling; every search timed once.
+// Beside the times of all searches: those of the searches during which the thread neither lost its
+// core nor waited nor met a page fault (`quiet_`), how many met any of these (`disturbed_searches`),
+// and the searches that gathered the bodies around them afresh (the first after the world changed).
+// With TM_SEARCH_LOG=FILE every search is written to FILE, one line each.
 void BM_CrowdedWorldSearches(benchmark::State& state) {
     platform::headless::installFakeBitmapLoader();
     platform::headless::installFixedTextMeasure();
     constexpr int kWorlds = 5;
     constexpr int kFrames = 600;
-    SearchLog log;
+    benchsupport::SearchLog log(1 << 15);
     for (auto _ : state) {
         for (int world = 0; world < kWorlds; ++world) {
-            benchsupport::startGameOnFreeSpots(300, 1000 + 31 * static_cast<std::uint64_t>(world), [] {
-                platform::Lib::current()->addChild(std::make_shared<TimedMain>());
-            });
+            benchsupport::startGameOnFreeSpots(300, 1000 + 31 * static_cast<std::uint64_t>(world),
+                                               benchsupport::TimedMain::entry);
             for (int i = 0; i < 60; ++i) benchsupport::frame();
-            searchLog = &log;
-            for (int i = 0; i < kFrames; ++i) benchsupport::frame();
-            searchLog = nullptr;
+            log.world = world;
+            log.lastLayout = 0;
+            benchsupport::observing = &log;
+            for (log.frame = 0; log.frame < kFrames; ++log.frame) benchsupport::frame();
+            benchsupport::observing = nullptr;
         }
     }
     benchsupport::stopGame();
@@ -141,6 +117,27 @@ void BM_CrowdedWorldSearches(benchmark::State& state) {
         state.counters["full_searches"] = static_cast<double>(log.full.count());
         state.counters["full_median_us"] = log.full.percentile(0.5);
     }
+    benchsupport::Figures quiet;
+    benchsupport::Figures gathering;
+    int switched = 0;
+    int faulted = 0;
+    for (const benchsupport::SearchRecord& r : log.records) {
+        if (r.met.switched()) ++switched;
+        if (r.met.faulted()) ++faulted;
+        if (!r.met.switched() && !r.met.faulted()) quiet.add(r.wallMicros);
+        if (r.gathered) gathering.add(r.wallMicros);
+    }
+    state.counters["disturbed_searches"] = static_cast<double>(log.records.size() - quiet.count());
+    state.counters["switched_searches"] = switched;
+    state.counters["faulted_searches"] = faulted;
+    if (quiet.count() > 0) {
+        state.counters["quiet_p99_us"] = quiet.percentile(0.99);
+        state.counters["quiet_max_us"] = quiet.percentile(1.0);
+    }
+    state.counters["gathering_searches"] = static_cast<double>(gathering.count());
+    if (gathering.count() > 0) state.counters["gathering_median_us"] = gathering.percentile(0.5);
+    if (const char* path = std::getenv("TM_SEARCH_LOG"); path != nullptr && !log.write(path))
+        state.SkipWithError("cannot write the search log");
 }
 BENCHMARK(BM_CrowdedWorldSearches)->Unit(benchmark::kMillisecond)->Iterations(1);
 
