@@ -9,6 +9,7 @@
 
 #include "game/Main.h"
 #include "game/objects/Person.h"
+#include "platform/BlockPool.h"
 
 namespace tallowmarsh {
 
@@ -344,7 +345,10 @@ private:
     // The step of point i, linked to the step of its parent, made before it.
     void makeStep(int i) const {
         const GridPoint& p = point(i);
-        auto step = std::make_shared<PathStep>(p.x, p.y, p.parent < 0 ? nullptr : work_.steps[index(p.parent)]);
+        // A search makes about ninety steps and lets the person's previous ninety go: their blocks
+        // are reused rather than asked of the heap one by one.
+        auto step = std::allocate_shared<PathStep>(platform::PoolAllocator<PathStep>(), p.x, p.y,
+                                                   p.parent < 0 ? nullptr : work_.steps[index(p.parent)]);
         step->cost = p.cost;
         work_.steps[index(i)] = std::move(step);
     }
