@@ -14,6 +14,7 @@
 #include "platform/AssetPath.h"
 #include "platform/BitmapData.h"
 #include "platform/Event.h"
+#include "platform/HeapMemory.h"
 #include "platform/Lib.h"
 #include "platform/Random.h"
 #include "platform/Runtime.h"
@@ -29,6 +30,7 @@ using tallowmarsh::Main;
 // `entry` is the program's entry, run once the stage exists (the game's own: Main::main).
 inline void startGame(int npcs, std::uint64_t seed = 20240601, const std::function<void()>& entry = Main::main) {
     using tallowmarsh::Main;
+    platform::keepFreedHeapMemory();  // as the program's entry does
     // The media the caller installed serve every world it starts: they are put back after the reset.
     const platform::Runtime& installed = platform::runtime();
     const std::string assetFolder = installed.files.baseDir;

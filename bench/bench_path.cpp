@@ -18,6 +18,7 @@
 #include "game/Main.h"
 #include "game/objects/NPC.h"
 #include "game/objects/Tree.h"
+#include "platform/HeapMemory.h"
 #include "platform/ObjectList.h"
 #include "platform/Random.h"
 #include "platform/physics/Space.h"
@@ -30,6 +31,7 @@ namespace {
 
 struct World {
     World() {
+        platform::keepFreedHeapMemory();  // as the program's entry does
         testsupport::resetGameState();
         platform::headless::installFakeBitmapLoader();
         platform::Random::seed(7);

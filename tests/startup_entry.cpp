@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,10 @@
 #include "startup/ApplicationMain.h"
 #include "startup/ProgramEntry.h"
 #include "support/StartupFixture.h"
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -120,6 +126,21 @@ TEST_F(ProgramEntryTest, PlatformIsUpBeforeTheClassesAndTheGame) {
     EXPECT_EQ(mainCalls, 1);
     EXPECT_TRUE(reports.empty());
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// In a child process, as the heap's settings are the whole process's; glibc's starting ones first.
+TEST_F(ProgramEntryTest, TheProgramKeepsTheMemoryItFreesInItsHeap) {
+    EXPECT_EXIT(
+        {
+            mallopt(M_TRIM_THRESHOLD, 128 << 10);
+            mallopt(M_MMAP_THRESHOLD, 128 << 10);
+            runEntry();
+            const auto block = std::make_unique_for_overwrite<char[]>(16 << 20);
+            std::exit(block.get() < static_cast<char*>(sbrk(0)) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(ProgramEntryTest, TheSoundIsClosedBeforeTheEntryReturnsHoweverItEnds) {
     const std::function<void()> failing = [] { throw std::runtime_error("no world"); };

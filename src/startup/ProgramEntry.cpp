@@ -8,6 +8,7 @@
 #include "platform/Audio.h"
 #include "platform/ClassRegistry.h"
 #include "platform/ErrorBox.h"
+#include "platform/HeapMemory.h"
 #include "platform/Lib.h"
 #include "platform/Random.h"
 #include "startup/ApplicationMain.h"
@@ -18,12 +19,13 @@ namespace tallowmarsh {
 namespace {
 
 // The diagnostic lines of the asset registry must show up at once, even when the program dies
-// right after writing one.
+// right after writing one. The heap keeps what the game frees: giving it back stalls a frame.
 void bootRuntime() {
     std::fflush(stdout);
     std::fflush(stderr);
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    platform::keepFreedHeapMemory();
     platform::Random::seedFromClockAndPid();
 }
 
