@@ -1,7 +1,8 @@
 // Path searches. The costliest one an NPC can make, repeated: a goal it cannot reach, so the search
 // runs its full 100 expansions (up to 800 box queries) among obstacles. And the real searches of a
 // crowded, living world, each timed once as the game makes it (cold: every search is a new one, among
-// bodies that moved since the last), with their median, 99th percentile and maximum.
+// bodies that moved since the last), with their median, 99th percentile and maximum; beside them the
+// same number of pieces of fixed work, timed the same way, as the machine's own spread.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,6 +143,42 @@ void BM_CrowdedWorldSearches(benchmark::State& state) {
         state.SkipWithError("cannot write the search log");
 }
 BENCHMARK(BM_CrowdedWorldSearches)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The control for the searches' maximum: as many pieces of work as the crowded worlds make searches,
+// each the same arithmetic (no memory beyond a few registers, no allocation, nothing of the game),
+// about as long as a median search, timed one by one with what the thread met. Whatever spread
+// these show, the machine made: every piece does the very same work.
+void BM_FixedWorkPieces(benchmark::State& state) {
+    constexpr int kPieces = 16262;
+    constexpr std::uint64_t kSteps = 32000;
+    benchsupport::FrameTimes times;
+    benchsupport::Figures quiet;
+    int disturbed = 0;
+    std::uint64_t x = 1;
+    for (auto _ : state) {
+        for (int piece = 0; piece < kPieces; ++piece) {
+            const benchsupport::ThreadEvents before = benchsupport::ThreadEvents::now();
+            times.time([&x] {
+                for (std::uint64_t i = 0; i < kSteps; ++i) x = x * 6364136223846793005u + 1442695040888963407u;
+                benchmark::DoNotOptimize(x);
+            });
+            const benchsupport::ThreadEvents met = benchsupport::ThreadEvents::now().since(before);
+            if (met.switched() || met.faulted())
+                ++disturbed;
+            else
+                quiet.add(times.wall.last());
+        }
+    }
+    times.publish(state, "", true);
+    state.counters.erase("frames");
+    state.counters["pieces"] = static_cast<double>(times.count());
+    state.counters["disturbed_pieces"] = disturbed;
+    if (quiet.count() > 0) {
+        state.counters["quiet_p99_us"] = quiet.percentile(0.99);
+        state.counters["quiet_max_us"] = quiet.percentile(1.0);
+    }
+}
+BENCHMARK(BM_FixedWorkPieces)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
