@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -302,6 +304,110 @@ TEST(PhysicsSurroundings, AnswerFromTheSpaceOfTheirLastGathering) {
     space.surroundings(AABB{0, 0, 800, 600}, near);
     EXPECT_FALSE(near.anyBodyInAABB(after, anyBody()));
     EXPECT_TRUE(near.anyBodyInAABB(before, anyBody()));
+}
+
+// The gathering works out the bounds of an outline that has not turned from its position alone, and
+// lists the outlines in the grid's cells in one pass. Through joins, leaves, moves, new outlines, type
+// changes, steps and turns (none, a negative zero, quarter turns, a hair whose cosine is 1 in floats,
+// on long beams where a hair moves a far corner by more than the cheap test's margin), a fresh
+// gathering answers small boxes around every corner of every outline as the space's own query does.
+TEST(PhysicsSurroundings, AnswerAsTheSpaceDoesThroughChangesOfEveryKind) {
+    std::mt19937 random(20261215);
+    const auto uniform = [&](double low, double high) { return std::uniform_real_distribution<>(low, high)(random); };
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const double turns[] = {0, -0.0, std::numbers::pi / 2, std::numbers::pi, 2e-4, -1.5e-4, 0.7};
+    const auto turn = [&] { return turns[pick(std::size(turns))]; };
+    ASSERT_EQ(std::cos(static_cast<float>(2e-4)), 1.0f) << "the hair must leave the cosine at 1";
+
+    Space space;
+    const auto wallBody = walls(space);
+    std::vector<PersonGroups> groups(6);
+    std::vector<std::shared_ptr<Body>> in;
+    std::vector<std::shared_ptr<Body>> out;
+    const auto newBody = [&](int kind) {
+        const Vec2 at(uniform(-30, 420), uniform(-30, 620));
+        std::shared_ptr<Body> body;
+        if (kind == 0) body = person(space, at, groups[pick(groups.size())], uniform(0.5, 3));
+        if (kind == 1) body = tree(space, at);
+        if (kind == 2) body = staticRect(space, at.x, at.y, uniform(150, 400), uniform(2, 6), kWallMaterial, true);
+        if (kind == 3) body = arrow(space, at, Vec2(uniform(-200, 200), uniform(-200, 200)), groups[0]);
+        if (kind != 3) body->setRotation(turn());
+        return body;
+    };
+    for (int i = 0; i < 36; ++i) in.push_back(newBody(i % 4 == 3 ? 3 : i % 3));
+
+    const AABB region{-100, -100, 1000, 800};
+    Space::Surroundings near;
+    int overlapping = 0;
+    int apart = 0;
+    for (int round = 0; round < 70; ++round) {
+        const std::size_t chosen = pick(in.size());
+        Body& body = *in[chosen];
+        switch (round % 7) {
+            case 0:  // joins: a new body, or one that left comes back
+                if (!out.empty() && round % 2 == 0) {
+                    in.push_back(out.back());
+                    out.pop_back();
+                    in.back()->setSpace(&space);
+                } else {
+                    in.push_back(newBody(static_cast<int>(pick(4))));
+                }
+                break;
+            case 1:  // leaves
+                body.setSpace(nullptr);
+                out.push_back(in[chosen]);
+                in.erase(in.begin() + static_cast<std::ptrdiff_t>(chosen));
+                break;
+            case 2:
+                body.setPosition(Vec2(uniform(-30, 420), uniform(-30, 620)));
+                break;
+            case 3: {  // a new outline of another size, half of them listed from another corner
+                const auto old = body.shapes();
+                for (const auto& shape : old) body.removeShape(shape);
+                std::vector<Vec2> corners = Polygon::rect(0, 0, uniform(3, 30), uniform(3, 30));
+                if (round % 2) std::rotate(corners.begin(), corners.begin() + 2, corners.end());
+                body.addShape(std::make_shared<Polygon>(corners));
+                break;
+            }
+            case 4:
+                body.setType(body.type() == BodyType::STATIC ? BodyType::DYNAMIC : BodyType::STATIC);
+                break;
+            case 5:
+                body.setRotation(turn());
+                break;
+            case 6:
+                steps(space, 3);
+                break;
+        }
+        space.surroundings(region, near);
+        for (const auto& each : in) {
+            const Vec2 origin = each->position();
+            const double c = std::cos(each->rotation());
+            const double s = std::sin(each->rotation());
+            for (const auto& shape : each->shapes()) {
+                for (const Vec2& v : shape->vertices()) {
+                    const Vec2 corner(origin.x + c * v.x - s * v.y, origin.y + s * v.x + c * v.y);
+                    for (const double dx : {-0.3, -0.06, -0.02, 0.0, 0.02, 0.06, 0.3}) {
+                        for (const double dy : {-0.3, -0.06, -0.02, 0.0, 0.02, 0.06, 0.3}) {
+                            for (const double size : {0.01, 0.25}) {
+                                const AABB box{corner.x + dx - (dx < 0 ? size : 0), corner.y + dy - (dy < 0 ? size : 0),
+                                               size, size};
+                                if (!near.covers(box)) continue;
+                                const bool expected = space.anyBodyInAABB(box, anyBody());
+                                ASSERT_EQ(near.anyBodyInAABB(box, anyBody()), expected)
+                                    << "round " << round << " box " << box.x << "," << box.y << " size " << size;
+                                (expected ? overlapping : apart) += 1;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(overlapping, 10000);  // the boxes met the outlines
+    EXPECT_GT(apart, 10000);        // and missed them
 }
 
 }  // namespace

@@ -160,6 +160,27 @@ struct Placed {
     }
 };
 
+// The bounds of a fixture's outline, the same values as Placed's. A body that has not turned at all
+// (every body of the game but the arrows and the fallen) has its corners at its vertices moved by its
+// position: the full turn multiplies by exactly 1 and 0, so adding the position alone gives the same
+// numbers (a zero may come out with the other sign, which no comparison of bounds tells apart).
+void outlineBounds(const b2Fixture& fixture, b2Vec2& low, b2Vec2& high) {
+    const b2Transform& xf = fixture.GetBody()->GetTransform();
+    if (xf.q.s != 0 || xf.q.c != 1) {
+        const Placed placed(fixture);
+        low = placed.low;
+        high = placed.high;
+        return;
+    }
+    const auto& polygon = *static_cast<const b2PolygonShape*>(fixture.GetShape());
+    low = high = polygon.m_vertices[0] + xf.p;
+    for (int32 i = 1; i < polygon.m_count; ++i) {
+        const b2Vec2 v = polygon.m_vertices[i] + xf.p;
+        low = b2Min(low, v);
+        high = b2Max(high, v);
+    }
+}
+
 // The query box, with the cheap decisions made from an outline's bounds, and the exact test.
 struct OutlineTest {
     b2AABB bounds;
@@ -320,9 +341,11 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
     for (b2Body* body = impl_->world->GetBodyList(); body; body = body->GetNext()) {
         if (!body->IsEnabled()) continue;
         for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            const Placed placed(*fixture);
-            if (regionTest.clearlyApart(placed.low, placed.high)) continue;
-            near.candidates_.push_back({fixture, &ownerOf(*fixture), placed.low, placed.high});
+            b2Vec2 low;
+            b2Vec2 high;
+            outlineBounds(*fixture, low, high);
+            if (regionTest.clearlyApart(low, high)) continue;
+            near.candidates_.push_back({fixture, &ownerOf(*fixture), low, high});
         }
     }
     near.gridX_ = bounds.lowerBound.x;
@@ -365,34 +388,45 @@ Space::Surroundings::Cells Space::Surroundings::rowsOf(float low, float high) co
 }
 
 // An outline is listed in every cell that its bounds, widened by the margin of the cheap test,
-// reach: any outline left out of a box's cells is clearly apart from the box.
+// reach: any outline left out of a box's cells is clearly apart from the box. The cells' spans are
+// worked out once per outline; each cell's list is then filled from its end, taking the listings
+// backwards, so that it holds its outlines in the candidates' order.
 void Space::Surroundings::index() {
     const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    const std::size_t columns = static_cast<std::size_t>(columns_);
     cellStart_.assign(cells + 1, 0);
-    spans_.clear();
-    for (const Candidate& candidate : candidates_) {
-        spans_.push_back(columnsOf(candidate.low.x - 2 * kClearlyApart, candidate.high.x + 2 * kClearlyApart));
-        spans_.push_back(rowsOf(candidate.low.y - 2 * kClearlyApart, candidate.high.y + 2 * kClearlyApart));
-    }
-    const auto forCells = [this](std::size_t i, const auto& visit) {
-        const Cells across = spans_[2 * i];
-        const Cells down = spans_[2 * i + 1];
-        for (int row = down.first; row <= down.last; ++row)
-            for (int column = across.first; column <= across.last; ++column)
-                visit(static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
-                      static_cast<std::size_t>(column));
-    };
-    for (std::size_t i = 0; i < candidates_.size(); ++i)
-        forCells(i, [this](std::size_t cell) { ++cellStart_[cell + 1]; });
-    for (std::size_t c = 0; c < cells; ++c) cellStart_[c + 1] += cellStart_[c];
-    cellItems_.resize(cellStart_[cells]);
-    std::vector<std::uint32_t>& fill = fill_;
-    fill.assign(cellStart_.begin(), cellStart_.end() - 1);
+    std::uint32_t* const count = cellStart_.data();
+    std::size_t listed = 0;
     for (std::size_t i = 0; i < candidates_.size(); ++i) {
         const Candidate& candidate = candidates_[i];
-        const Listed listed{candidate.low.x, candidate.low.y, candidate.high.x, candidate.high.y,
-                            static_cast<std::uint32_t>(i)};
-        forCells(i, [&](std::size_t cell) { cellItems_[fill[cell]++] = listed; });
+        const Cells across = columnsOf(candidate.low.x - 2 * kClearlyApart, candidate.high.x + 2 * kClearlyApart);
+        const Cells down = rowsOf(candidate.low.y - 2 * kClearlyApart, candidate.high.y + 2 * kClearlyApart);
+        const std::size_t width = static_cast<std::size_t>(across.last - across.first + 1);
+        const std::size_t height = static_cast<std::size_t>(down.last - down.first + 1);
+        if (listings_.size() < listed + width * height)
+            listings_.resize(std::max(2 * listings_.size(), listed + width * height));
+        Listing* out = listings_.data() + listed;
+        listed += width * height;
+        const std::size_t firstCell =
+            static_cast<std::size_t>(down.first) * columns + static_cast<std::size_t>(across.first);
+        const std::size_t lastRow = firstCell + (height - 1) * columns;
+        for (std::size_t rowStart = firstCell; rowStart <= lastRow; rowStart += columns) {
+            for (std::size_t cell = rowStart; cell < rowStart + width; ++cell) {
+                ++count[cell];
+                *out++ = {static_cast<std::uint32_t>(cell), static_cast<std::uint32_t>(i)};
+            }
+        }
+    }
+    // Each cell's count becomes where its list ends.
+    std::uint32_t end = 0;
+    for (std::size_t c = 0; c < cells; ++c) count[c] = end += count[c];
+    count[cells] = end;
+    cellItems_.resize(end);
+    for (std::size_t k = listed; k-- > 0;) {
+        const Listing& listing = listings_[k];
+        const Candidate& candidate = candidates_[listing.candidate];
+        cellItems_[--count[listing.cell]] =
+            Listed{candidate.low.x, candidate.low.y, candidate.high.x, candidate.high.y, listing.candidate};
     }
 }
 

@@ -106,9 +106,13 @@ public:
         };
         std::vector<std::uint32_t> cellStart_;  // cell c lists cellItems_[cellStart_[c] .. cellStart_[c + 1])
         std::vector<Listed> cellItems_;
-        std::vector<std::uint32_t> fill_;  // scratch of index()
-        std::vector<Cells> spans_;         // scratch of index(): each candidate's columns, then its rows
-        std::uint64_t layout_ = 0;         // the space's layout when gathered (0: never)
+        // Scratch of index(): each cell a candidate is listed in, in the candidates' order.
+        struct Listing {
+            std::uint32_t cell;
+            std::uint32_t candidate;
+        };
+        std::vector<Listing> listings_;
+        std::uint64_t layout_ = 0;  // the space's layout when gathered (0: never)
     };
     // Gathers them into `near`, replacing what it held (its storage is reused).
     void surroundings(const AABB& region, Surroundings& near) const;
