@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -47,6 +49,24 @@ void startingSettings() {
     const auto block = std::make_unique_for_overwrite<char[]>(16 << 20);
     std::exit(block.get() < heapEnd() ? 0 : 1);
 }
+
+// A block taken after the setting, from the heap the setting grew, lies on pages already in memory:
+// the frame that takes it pays no fault. A fresh heap's pages are not in memory until written.
+[[noreturn]] void takeBlockFromTheReserve() {
+    startingSettings();
+    platform::keepFreedHeapMemory();
+    constexpr std::size_t size = platform::heapReserveBytes - (std::size_t{1} << 20);
+    const auto block = std::make_unique_for_overwrite<char[]>(size);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    // The whole pages inside the block (its first and last may be shared with other blocks).
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block.get()) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block.get()) + size) / page * page;
+    std::vector<unsigned char> resident((end - first) / page);
+    if (mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) std::exit(2);
+    for (const unsigned char pageState : resident)
+        if ((pageState & 1) == 0) std::exit(1);
+    std::exit(0);
+}
 #endif
 
 TEST(HeapMemory, AStretchFreedAtTheHeapsTopStaysInTheHeap) {
@@ -60,6 +80,14 @@ TEST(HeapMemory, AStretchFreedAtTheHeapsTopStaysInTheHeap) {
 TEST(HeapMemory, ALargeBlockComesFromTheHeap) {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     EXPECT_EXIT(takeLargeBlock(), ::testing::ExitedWithCode(0), "");
+#else
+    GTEST_SKIP() << "the C library's own heap is not in use";
+#endif
+}
+
+TEST(HeapMemory, TheHeapsFirstPagesAreInMemoryBeforeTheWorldTakesThem) {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EXIT(takeBlockFromTheReserve(), ::testing::ExitedWithCode(0), "");
 #else
     GTEST_SKIP() << "the C library's own heap is not in use";
 #endif
