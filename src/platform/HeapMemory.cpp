@@ -3,8 +3,10 @@
 #include <cstdlib>  // names the C library
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <memory>
 #endif
 
@@ -17,14 +19,22 @@ void keepFreedHeapMemory() {
     // block freed by unmapping stalls the thread as a give-back does: that size goes to its top at once.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    // The heap's first pages are touched now, while nothing waits for a frame: a new page costs a
-    // fault the first time it is written, and a path search growing the heap met hundreds of them.
-    // Freed at once, the block joins the heap's free top, which stays.
-    // Through a volatile pointer: the writes must happen, though nothing reads them.
+    // The heap's first pages are made resident now, while nothing waits for a frame: a new page
+    // costs a fault the first time it is written, and a path search growing the heap met hundreds
+    // of them. Freed at once, the block joins the heap's free top, which stays. The kernel fills
+    // the whole stretch in one call (a tenth of the time of faulting it in page by page on the
+    // machine measured); one too old for that gets every page written instead.
     const auto block = std::make_unique_for_overwrite<char[]>(heapReserveBytes);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(block.get());
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + heapReserveBytes) / page * page;
+#ifdef MADV_POPULATE_WRITE
+    if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // Through a volatile pointer: the writes must happen, though nothing reads them.
     volatile char* const bytes = block.get();
-    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    for (std::size_t at = 0; at < heapReserveBytes; at += page) bytes[at] = 0;
+    for (std::uintptr_t at = first; at < end; at += page) bytes[at - start] = 0;
 #endif
 }
 
