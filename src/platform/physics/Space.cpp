@@ -107,7 +107,7 @@ Space::Impl::~Impl() {
     }
 }
 
-Space::Space(const Vec2& gravity) : impl_(std::make_unique<Impl>(gravity)) {}
+Space::Space(const Vec2& gravity) : impl_(std::make_unique<Impl>(gravity)), layout_(&impl_->layout) {}
 
 Space::~Space() = default;
 
@@ -358,10 +358,6 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
     near.layout_ = impl_->layout;
 }
 
-bool Space::unchangedSince(const Surroundings& near) const {
-    return near.layout_ == impl_->layout;
-}
-
 Space::Surroundings::Surroundings() = default;
 Space::Surroundings::~Surroundings() = default;
 
@@ -445,22 +441,24 @@ bool Space::Surroundings::anyBodyInAABB(const AABB& box, BodyMatch matches) cons
     const float nearY = test.bounds.lowerBound.y - kClearlyApart;
     const float farX = test.bounds.upperBound.x + kClearlyApart;
     const float farY = test.bounds.upperBound.y + kClearlyApart;
+    // The cells of a row follow each other in the lists, so the outlines of the box's cells in a row
+    // are one run: walked as such, without a loop over the cells.
+    const std::uint32_t* const starts = cellStart_.data();
+    const Listed* const items = cellItems_.data();
     for (int row = down.first; row <= down.last; ++row) {
         const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
-        for (std::size_t cell = rowStart + static_cast<std::size_t>(across.first);
-             cell <= rowStart + static_cast<std::size_t>(across.last); ++cell) {
-            for (std::uint32_t k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
-                const Listed& listed = cellItems_[k];
-                if (listed.lowX > farX || listed.lowY > farY || listed.highX < nearX || listed.highY < nearY)
-                    continue;  // clearly apart
-                const Candidate& candidate = candidates_[listed.candidate];
-                if (!matches(*candidate.body)) continue;
-                if (!(candidate.isUpright() &&
-                      test.clearlyInside(listed.lowX, listed.lowY, listed.highX, listed.highY)) &&
-                    !test.overlapsExactly(*candidate.fixture))
-                    continue;
-                if (owned(*candidate.body)) return true;
-            }
+        const Listed* const end = items + starts[rowStart + static_cast<std::size_t>(across.last) + 1];
+        for (const Listed* listed = items + starts[rowStart + static_cast<std::size_t>(across.first)]; listed != end;
+             ++listed) {
+            if (listed->lowX > farX || listed->lowY > farY || listed->highX < nearX || listed->highY < nearY)
+                continue;  // clearly apart
+            const Candidate& candidate = candidates_[listed->candidate];
+            if (!matches(*candidate.body)) continue;
+            if (!(candidate.isUpright() &&
+                  test.clearlyInside(listed->lowX, listed->lowY, listed->highX, listed->highY)) &&
+                !test.overlapsExactly(*candidate.fixture))
+                continue;
+            if (owned(*candidate.body)) return true;
         }
     }
     return false;

@@ -118,13 +118,14 @@ public:
     void surroundings(const AABB& region, Surroundings& near) const;
     // Whether `near` was gathered from this space and nothing has stepped, joined, left, been placed
     // or changed shape or type since: then its answers are still the space's.
-    bool unchangedSince(const Surroundings& near) const;
+    bool unchangedSince(const Surroundings& near) const { return near.layout_ == *layout_; }  // asked at every query
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
 private:
     std::unique_ptr<Impl> impl_;
+    const std::uint64_t* layout_;  // the space's layout, which its Impl keeps
 };
 
 }  // namespace platform::physics
