@@ -225,11 +225,26 @@ TEST(PhysicsBoxQuery, SeesJoinsMovesAndLeavesWithoutAStep) {
 
 TEST(PhysicsBoxQuery, EmptyOrInvalidBoxThrows) {
     Space space;
+    Space::Surroundings near;
+    space.surroundings(AABB{-100, -100, 1000, 800}, near);
+    const auto none = [](const Body&) { return false; };
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const AABB bad[] = {AABB{0, 0, 0, 0}, AABB{10, 10, 0, 5}, AABB{10, 10, 5, 0}, AABB{10, 10, -1, 5},
-                        AABB{10, 10, 5, nan}, AABB{nan, 10, 5, 5}, AABB{10, 10, INFINITY, 5}};
-    for (const AABB& box : bad) EXPECT_THROW(space.bodiesInAABB(box), std::invalid_argument);
-    EXPECT_NO_THROW(space.bodiesInAABB(AABB{0, 0, 1e-3, 1e-3}));
+    const double inf = std::numeric_limits<double>::infinity();
+    const AABB bad[] = {AABB{0, 0, 0, 0},      AABB{10, 10, 0, 5},    AABB{10, 10, 5, 0},     AABB{10, 10, -1, 5},
+                        AABB{10, 10, 5, -0.0}, AABB{nan, 10, 5, 5},   AABB{10, nan, 5, 5},    AABB{10, 10, nan, 5},
+                        AABB{10, 10, 5, nan},  AABB{inf, 10, 5, 5},   AABB{-inf, 10, 5, 5},   AABB{10, inf, 5, 5},
+                        AABB{10, -inf, 5, 5},  AABB{10, 10, inf, 5},  AABB{10, 10, 5, inf},   AABB{10, 10, -inf, 5}};
+    for (const AABB& box : bad) {
+        EXPECT_THROW(space.bodiesInAABB(box), std::invalid_argument) << box.x << " " << box.y << " " << box.width
+                                                                     << " " << box.height;
+        EXPECT_THROW((void)space.anyBodyInAABB(box, none), std::invalid_argument);
+        EXPECT_THROW((void)near.anyBodyInAABB(box, none), std::invalid_argument);
+    }
+    for (const AABB& box : {AABB{0, 0, 1e-3, 1e-3}, AABB{-5e5, -5e5, 1e6, 1e6}}) {
+        EXPECT_NO_THROW(space.bodiesInAABB(box)) << box.x << " " << box.y << " " << box.width << " " << box.height;
+        EXPECT_NO_THROW((void)space.anyBodyInAABB(box, none));
+    }
+    EXPECT_NO_THROW((void)near.anyBodyInAABB(AABB{0, 0, 1e-3, 1e-3}, none));
 }
 
 // ---- contact query --------------------------------------------------------------------------------
