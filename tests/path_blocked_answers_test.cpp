@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "game/Main.h"
 #include "game/objects/PathStep.h"
@@ -35,8 +36,12 @@ public:
             if (forOther != truth(step, *other)) ++wrong;
             differ += forOther != answer;
         }
+        if (offGrid) {  // a point between the search's grid points, and one far out of its reach
+            for (const PathStep& off : {PathStep(step.x + 3, step.y - 4, nullptr), PathStep(step.x + 5000, step.y, nullptr)})
+                if (NPC::blocked(off, target) != truth(off, target)) ++wrong;
+        }
         if (asked == moveAt && mover) {
-            mover->body->setPosition({700, 500});
+            mover->body->setPosition(moveTo);
             if (nested) nested->findPath(*nestedGoal);
         }
         return answer;
@@ -58,6 +63,8 @@ public:
     std::shared_ptr<Entity> mover;
     std::shared_ptr<Person> nested;
     std::shared_ptr<Entity> nestedGoal;
+    bool offGrid = false;
+    platform::physics::Vec2 moveTo{700, 500};
     int moveAt = -1;
     int asked = 0;
     int repeated = 0;
@@ -151,6 +158,54 @@ TEST_F(PathBlockedAnswers, AreTheSpacesOwnFromOneSearchToTheNext) {
     }
     EXPECT_EQ(searcher->wrong, 0);
     EXPECT_GT(repeated, 100);
+}
+
+// Searches through a crowd of people and trees, toward a tree, a person and a bare point, from inside
+// the crowd, from its edge and from beyond the stage's walls (where the boxes reach past the gathered
+// surroundings), and with a person stepping in front of the goal in the middle of the search: every
+// answer is the space's, also for points off the search's grid.
+TEST_F(PathBlockedAnswers, AreTheSpacesOwnThroughACrowd) {
+    std::vector<std::shared_ptr<NPC>> crowd;
+    for (int i = 0; i < 48; ++i)
+        crowd.push_back(addNPC({300 + (i % 8) * 17.0 + (i % 3) * 2.5, 200 + (i / 8) * 23.0 + (i % 5) * 1.5}));
+    std::vector<std::shared_ptr<Tree>> trees;
+    for (int i = 0; i < 10; ++i) trees.push_back(addTreeAt(290 + i * 16.0, 345));
+    auto stepsIn = addNPC({600, 500});
+    struct Case {
+        Vec2 from;
+        std::shared_ptr<Entity> goal;
+        bool offGrid;
+        int moveAt = -1;  // when `stepsIn` moves to `moveTo`
+        Vec2 moveTo{};
+    };
+    const Case cases[] = {
+        {{250, 180}, trees[6], false},
+        {{340, 380}, crowd[3], false},
+        {{560, 262}, marker(250, 230), true},
+        {{480, 330}, crowd[44], false},
+        {{250, 400}, marker(470, 160), false},
+        {{520, 420}, marker(520, 300), false, 12, {516, 305}},
+        {{520, 420}, marker(520, 300), true, 12, {516, 305}},
+        {{-92, -90}, marker(-95, 300), true},
+        {{795, 30}, marker(897, 500), false},
+    };
+    int blockedTrue = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from.x << "," << c.from.y);
+        auto searcher = addSearcher(c.from);
+        searcher->offGrid = c.offGrid;
+        searcher->mover = stepsIn;
+        searcher->moveAt = c.moveAt;
+        searcher->moveTo = c.moveTo;
+        searcher->findPath(*c.goal);
+        stepsIn->body->setPosition({600, 500});
+        EXPECT_EQ(searcher->wrong, 0);
+        EXPECT_GT(searcher->asked, 20) << "the search asked about its way";
+        blockedTrue += searcher->blockedTrue;
+        searcher->body->setSpace(nullptr);
+        root->removeChild(searcher.get());
+    }
+    EXPECT_GT(blockedTrue, 300) << "the crowd stood in the way";
 }
 
 }  // namespace
