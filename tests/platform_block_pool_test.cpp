@@ -19,8 +19,14 @@ using platform::PoolAllocator;
 // Each test uses a block size of its own, which nothing else makes, so its lists start empty
 // whatever ran before on this thread.
 
+// The sanitizer build keeps no block (so that its heap sees every object let go): what a list keeps
+// is not there to test.
+#define SKIP_WHERE_NOTHING_IS_KEPT(Pool) \
+    if constexpr (Pool::kKept == 0) GTEST_SKIP() << "this build keeps no block"
+
 TEST(BlockPool, ABlockLetGoIsTheNextOneHandedOut) {
     using Pool = BlockPool<1000>;
+    SKIP_WHERE_NOTHING_IS_KEPT(Pool);
     void* const first = Pool::take();
     void* const second = Pool::take();
     EXPECT_NE(first, second);
@@ -58,6 +64,7 @@ TEST(BlockPool, BlocksInUseAtOnceAreDistinctAndWhole) {
 
 TEST(BlockPool, KeepsNoMoreThanItsBoundAndHandsTheRestToTheHeap) {
     using Pool = BlockPool<1016>;
+    SKIP_WHERE_NOTHING_IS_KEPT(Pool);
     std::vector<void*> blocks;
     for (std::size_t i = 0; i < Pool::kKept + 10; ++i) blocks.push_back(Pool::take());
     for (void* block : blocks) Pool::give(block);
@@ -75,6 +82,7 @@ TEST(BlockPool, KeepsNoMoreThanItsBoundAndHandsTheRestToTheHeap) {
 // back to the heap as that thread ends (the sanitizer build sees a leak otherwise).
 TEST(BlockPool, ABlockLetGoOnAnotherThreadJoinsThatThreadsList) {
     using Pool = BlockPool<1024>;
+    SKIP_WHERE_NOTHING_IS_KEPT(Pool);
     std::vector<void*> blocks;
     for (int i = 0; i < 20; ++i) blocks.push_back(Pool::take());
     const std::size_t keptHere = Pool::kept();
@@ -115,6 +123,7 @@ TEST(BlockPool, AThreadThatNeverTookKeepsNothing) {
 // would ever free it.
 TEST(BlockPool, ABlockLetGoAfterItsThreadsListClosedGoesToTheHeap) {
     using Pool = BlockPool<1040>;
+    SKIP_WHERE_NOTHING_IS_KEPT(Pool);
     struct LateGiver {
         void* block = nullptr;
         std::size_t* keptAfter = nullptr;
@@ -197,5 +206,23 @@ TEST(PoolAllocator, AStepsParentCopiedOutOutlivesTheStep) {
     EXPECT_TRUE(start.expired()) << "and goes with it";
     for (const auto& f : fresh) EXPECT_EQ(f->x, -1);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer build still reports a step read after it went, though the next step is made at once
+// (a kept block would be handed straight out again and the read would find the new step in it).
+TEST(PoolAllocator, AStepReadAfterItWentIsReportedEvenOnceTheNextIsMade) {
+    using tallowmarsh::PathStep;
+    EXPECT_DEATH(
+        {
+            auto step = std::allocate_shared<PathStep>(PoolAllocator<PathStep>(), 1, 2, nullptr);
+            const PathStep* const stale = step.get();
+            step.reset();
+            const auto next = std::allocate_shared<PathStep>(PoolAllocator<PathStep>(), 3, 4, nullptr);
+            const volatile int x = stale->x;
+            static_cast<void>(x);
+        },
+        "heap-use-after-free");
+}
+#endif
 
 }  // namespace

@@ -3,10 +3,6 @@
 #include <memory>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace platform {
 
 // Memory blocks of one size for objects made and let go by the thousand (the path search's steps),
@@ -15,16 +11,22 @@ namespace platform {
 // it joins that other thread's list, and any thread may hand it out or back to the heap. A list keeps
 // at most `kKept` blocks; past that, and once its thread has ended (or, for the game's own thread,
 // once the program is ending), blocks go straight back to the heap.
+// In the sanitizer build nothing is kept: a block handed out again at once would hide a use of the
+// object let go in it, which the sanitizer's own heap reports.
 template <std::size_t Size>
 class BlockPool {
 public:
     static_assert(Size >= sizeof(void*), "a kept block holds the link to the next one");
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr std::size_t kKept = 0;
+#else
     static constexpr std::size_t kKept = 4096;
+#endif
 
     static void* take() {
+        if constexpr (kKept == 0) return ::operator new(Size);
         List& list = listHere();
         if (Free* const block = list.head) {
-            reveal(block);
             list.head = block->next;
             --list.count;
             return block;
@@ -34,14 +36,16 @@ public:
     }
 
     static void give(void* block) noexcept {
+        if constexpr (kKept == 0) {
+            ::operator delete(block, Size);
+            return;
+        }
         List& list = listHere();
         if (!list.open || list.closed || list.count == kKept) {
             ::operator delete(block, Size);
             return;
         }
-        Free* const kept = ::new (block) Free{list.head};
-        conceal(kept);
-        list.head = kept;
+        list.head = ::new (block) Free{list.head};
         ++list.count;
     }
 
@@ -69,7 +73,6 @@ private:
             List& list = listHere();
             list.closed = true;
             while (Free* const block = list.head) {
-                reveal(block);
                 list.head = block->next;
                 --list.count;
                 ::operator delete(block, Size);
@@ -85,19 +88,6 @@ private:
     [[gnu::noinline]] static void openList(List& list) {
         thread_local Closer closer;
         list.open = true;
-    }
-
-    // In the sanitizer build a kept block reads as freed memory, so a use after it was let go is
-    // still caught; only its link is read, while it is taken.
-    static void conceal([[maybe_unused]] Free* block) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-        ASAN_POISON_MEMORY_REGION(block, Size);
-#endif
-    }
-    static void reveal([[maybe_unused]] Free* block) noexcept {
-#if defined(__SANITIZE_ADDRESS__)
-        ASAN_UNPOISON_MEMORY_REGION(block, Size);
-#endif
     }
 };
 
