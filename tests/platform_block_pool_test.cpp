@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -103,6 +107,29 @@ TEST(BlockPool, ABlockLetGoOnAnotherThreadJoinsThatThreadsList) {
     EXPECT_EQ(keptThereAfterTaking, blocks.size() - 1);
     EXPECT_EQ(Pool::kept(), keptHere) << "this thread's list is not touched";
 }
+
+#if defined(__GLIBC__)
+// What a thread kept goes back to the heap as it ends: the heap's blocks in use are as many again
+// as before the blocks were taken (64 blocks of 64 KiB, far above what anything else here holds).
+TEST(BlockPool, AThreadThatEndsHandsWhatItKeptBackToTheHeap) {
+    using Pool = BlockPool<std::size_t{64} << 10>;
+    SKIP_WHERE_NOTHING_IS_KEPT(Pool);
+    const std::size_t inUseBefore = mallinfo2().uordblks;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) blocks.push_back(Pool::take());
+    std::size_t keptThere = 0;
+    std::thread other([&] {
+        Pool::give(Pool::take());  // the thread takes one first, so it keeps blocks
+        for (void* block : blocks) Pool::give(block);
+        keptThere = Pool::kept();
+    });
+    other.join();
+    ASSERT_EQ(keptThere, blocks.size() + 1);
+    const std::size_t inUseAfter = mallinfo2().uordblks;
+    EXPECT_LT(inUseAfter, inUseBefore + (std::size_t{1} << 20))
+        << "in use before " << inUseBefore << " bytes, after " << inUseAfter;
+}
+#endif
 
 // A thread that never took a block keeps none of those it lets go: it has nothing to hand them back
 // to the heap with as it ends.
