@@ -15,6 +15,20 @@
 
 namespace {
 
+std::uintptr_t pageSize() {
+    return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Whether each of `count` pages from the page-aligned `first` is in memory; nothing when the
+// system cannot say.
+std::vector<bool> residentPages(std::uintptr_t first, std::size_t count) {
+    std::vector<unsigned char> states(count);
+    if (mincore(reinterpret_cast<void*>(first), count * pageSize(), states.data()) != 0) return {};
+    std::vector<bool> resident;
+    for (const unsigned char state : states) resident.push_back((state & 1) != 0);
+    return resident;
+}
+
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 
 // The heap's top as the system sees it.
@@ -57,14 +71,14 @@ void startingSettings() {
     platform::keepFreedHeapMemory();
     constexpr std::size_t size = platform::heapReserveBytes - (std::size_t{1} << 20);
     const auto block = std::make_unique_for_overwrite<char[]>(size);
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t page = pageSize();
     // The whole pages inside the block (its first and last may be shared with other blocks).
     const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(block.get()) + page - 1) / page * page;
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block.get()) + size) / page * page;
-    std::vector<unsigned char> resident((end - first) / page);
-    if (mincore(reinterpret_cast<void*>(first), end - first, resident.data()) != 0) std::exit(2);
-    for (const unsigned char pageState : resident)
-        if ((pageState & 1) == 0) std::exit(1);
+    const std::vector<bool> resident = residentPages(first, (end - first) / page);
+    if (resident.empty()) std::exit(2);
+    for (const bool inMemory : resident)
+        if (!inMemory) std::exit(1);
     std::exit(0);
 }
 #endif
@@ -91,6 +105,27 @@ TEST(HeapMemory, TheHeapsFirstPagesAreInMemoryBeforeTheWorldTakesThem) {
 #else
     GTEST_SKIP() << "the C library's own heap is not in use";
 #endif
+}
+
+// Where the kernel cannot fill a stretch in one call, every page of the block is written: each page
+// the block reaches is in memory afterwards, from its unaligned start to its last byte, and no page
+// beyond it. A fresh mapping of its own, so that nothing else has touched its pages.
+TEST(HeapMemory, WritingEveryPageBringsEachPageOfTheBlockIntoMemory) {
+    const std::uintptr_t page = pageSize();
+    constexpr std::size_t kPages = 64;
+    void* const mapped = mmap(nullptr, kPages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    ASSERT_EQ(residentPages(base, kPages), std::vector<bool>(kPages, false)) << "a fresh mapping is not in memory";
+
+    // From 100 bytes into page 3 to 1 byte into page 40: pages 3 to 40.
+    char* const block = static_cast<char*>(mapped) + 3 * page + 100;
+    const std::size_t bytes = 37 * page - 99;
+    platform::writeEveryPage(block, bytes);
+    std::vector<bool> expected(kPages, false);
+    for (std::size_t p = 3; p <= 40; ++p) expected[p] = true;
+    EXPECT_EQ(residentPages(base, kPages), expected);
+    munmap(mapped, kPages * page);
 }
 
 }  // namespace

@@ -1,16 +1,26 @@
 #include "platform/HeapMemory.h"
 
+#include <unistd.h>
+
 #include <cstdlib>  // names the C library
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 #include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <memory>
 #endif
 
 namespace platform {
+
+void writeEveryPage(char* block, std::size_t bytes) {
+    if (bytes == 0) return;
+    // Through a volatile pointer: the writes must happen, though nothing reads them.
+    volatile char* const at = block;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (std::size_t offset = 0; offset < bytes; offset += page) at[offset] = 0;
+    at[bytes - 1] = 0;  // the last page, which the steps from an unaligned start may pass over
+}
 
 void keepFreedHeapMemory() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
@@ -25,16 +35,14 @@ void keepFreedHeapMemory() {
     // the whole stretch in one call (a tenth of the time of faulting it in page by page on the
     // machine measured); one too old for that gets every page written instead.
     const auto block = std::make_unique_for_overwrite<char[]>(heapReserveBytes);
+#ifdef MADV_POPULATE_WRITE
     const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(block.get());
     const std::uintptr_t first = (start + page - 1) / page * page;
     const std::uintptr_t end = (start + heapReserveBytes) / page * page;
-#ifdef MADV_POPULATE_WRITE
     if (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) == 0) return;
 #endif
-    // Through a volatile pointer: the writes must happen, though nothing reads them.
-    volatile char* const bytes = block.get();
-    for (std::uintptr_t at = first; at < end; at += page) bytes[at - start] = 0;
+    writeEveryPage(block.get(), heapReserveBytes);
 #endif
 }
 

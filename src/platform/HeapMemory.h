@@ -19,4 +19,8 @@ inline constexpr std::size_t heapReserveBytes = std::size_t{16} << 20;
 // sanitizer brings its own allocator.
 void keepFreedHeapMemory();
 
+// Writes a byte in every page of the block, so that each is in memory: how keepFreedHeapMemory()
+// makes its stretch resident where the kernel cannot do it in one call.
+void writeEveryPage(char* block, std::size_t bytes);
+
 }  // namespace platform
