@@ -11,8 +11,8 @@ namespace platform {
 // it joins that other thread's list, and any thread may hand it out or back to the heap. A list keeps
 // at most `kKept` blocks; past that, and once its thread has ended (or, for the game's own thread,
 // once the program is ending), blocks go straight back to the heap.
-// In the sanitizer build nothing is kept: a block handed out again at once would hide a use of the
-// object let go in it, which the sanitizer's own heap reports.
+// In the sanitizer build nothing is kept (the bound is 0): a block handed out again at once would
+// hide a use of the object let go in it, which the sanitizer's own heap reports.
 template <std::size_t Size>
 class BlockPool {
 public:
@@ -24,7 +24,6 @@ public:
 #endif
 
     static void* take() {
-        if constexpr (kKept == 0) return ::operator new(Size);
         List& list = listHere();
         if (Free* const block = list.head) {
             list.head = block->next;
@@ -36,10 +35,6 @@ public:
     }
 
     static void give(void* block) noexcept {
-        if constexpr (kKept == 0) {
-            ::operator delete(block, Size);
-            return;
-        }
         List& list = listHere();
         if (!list.open || list.closed || list.count == kKept) {
             ::operator delete(block, Size);
