@@ -3,6 +3,10 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -349,6 +353,151 @@ TEST_F(PathSearchTest, UnreachableGoalStopsAfterOneHundredExpansions) {
     for (const auto& s : *npc->searched) nearest = std::min(nearest, s->distTo(goal));
     EXPECT_GT(last->distTo(goal), nearest) << "the route ends at the last expansion, not the nearest";
     EXPECT_EQ(root->graphics().currentLineStyle(), (platform::LineStyle{0, 0x000000, 1}));
+}
+
+namespace {
+
+// The search as a plain walk would make it, with the steps' own operations for every distance and
+// cost, a map for the points met and the open points walked newest first for each choice: what the
+// game's search must give, point for point and bit for bit.
+struct PlainSearch {
+    std::vector<std::shared_ptr<PathStep>> open;    // in the order opened
+    std::vector<std::shared_ptr<PathStep>> closed;  // in the order expanded
+    std::vector<std::shared_ptr<PathStep>> path;    // from the start
+    int relinks = 0;
+    int farthest = 0;  // grid steps from the start to the farthest point met
+};
+
+PlainSearch plainSearch(testsupport::GridSearcher& npc, const Entity& target) {
+    const platform::physics::Vec2 goal = target.body->worldCOM();
+    const int sx = npc.startX(), sy = npc.startY();
+    PlainSearch s;
+    std::map<Point, std::shared_ptr<PathStep>> met;
+    std::set<Point> expanded;
+    const auto open = [&](int x, int y, std::shared_ptr<PathStep> parent) {
+        auto step = std::make_shared<PathStep>(x, y, std::move(parent));
+        step->updateCost();
+        met[{x, y}] = step;
+        s.open.push_back(step);
+        s.farthest = std::max({s.farthest, std::abs(x - sx) / 10, std::abs(y - sy) / 10});
+        return step;
+    };
+    std::shared_ptr<PathStep> current = open(sx, sy, nullptr);
+    for (int expansions = 0; current->distTo(goal) > 10 && expansions < 100; ++expansions) {
+        auto chosen = s.open.rend();
+        double nearest = std::numeric_limits<double>::infinity();
+        for (auto it = s.open.rbegin(); it != s.open.rend(); ++it) {
+            if ((*it)->distTo(goal) < nearest) {
+                nearest = (*it)->distTo(goal);
+                chosen = it;
+            }
+        }
+        if (chosen == s.open.rend()) return s;
+        current = *chosen;
+        s.open.erase(std::next(chosen).base());
+        s.closed.push_back(current);
+        expanded.insert({current->x, current->y});
+        for (int nx = current->x - 10; nx <= current->x + 10; nx += 10) {
+            for (int ny = current->y - 10; ny <= current->y + 10; ny += 10) {
+                if (nx == current->x && ny == current->y) continue;
+                if (const auto known = met.find({nx, ny}); known != met.end()) {
+                    PathStep& o = *known->second;
+                    if (expanded.count({nx, ny}) != 0) continue;
+                    const double cost = o.costWithParent(*current);
+                    if (cost < o.cost) {
+                        o.parent = current;
+                        o.cost = cost;
+                        ++s.relinks;
+                    }
+                    continue;
+                }
+                if (!npc.blocked(PathStep(nx, ny, nullptr), target)) open(nx, ny, current);
+            }
+        }
+    }
+    for (auto step = current; step; step = step->parent) s.path.insert(s.path.begin(), step);
+    return s;
+}
+
+// Each step of the list as the plain search has it, in its order: place, cost to the bit, parent.
+void expectSameSteps(const PathList& list, const std::vector<std::shared_ptr<PathStep>>& plain, const char* name) {
+    SCOPED_TRACE(name);
+    const auto steps = toVector(list);
+    ASSERT_EQ(steps.size(), plain.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(Point(steps[i]->x, steps[i]->y), Point(plain[i]->x, plain[i]->y));
+        EXPECT_EQ(steps[i]->cost, plain[i]->cost);
+        ASSERT_EQ(steps[i]->parent == nullptr, plain[i]->parent == nullptr);
+        if (plain[i]->parent) {
+            EXPECT_EQ(Point(steps[i]->parent->x, steps[i]->parent->y), Point(plain[i]->parent->x, plain[i]->parent->y));
+        }
+    }
+}
+
+}  // namespace
+
+// The game's search against the plain one, for searches one after another from starts on both sides
+// of zero: straight and diagonal runs of a hundred expansions toward far goals, which meet points a
+// hundred grid steps from the start in every direction, and searches among random walls (runs to
+// the goal, runs that give up after a hundred expansions, runs that find nowhere left to go), where
+// open points are relinked and equally near points tie.
+TEST_F(PathSearchTest, EverySearchIsThePlainWalksPointForPoint) {
+    struct Tally {
+        int searches = 0, relinks = 0, farthest = 0, gaveUp = 0, ranDry = 0, arrived = 0;
+    } tally;
+    const std::pair<double, double> starts[] = {{100, 100}, {-3007.3, -2504.6}, {-1.2, 0.4}, {2500.9, -13.5}};
+    for (const auto& [px, py] : starts) {
+        SCOPED_TRACE(testing::Message() << "start near " << px << "," << py);
+        auto npc = addGridSearcher(px, py);
+        const int sx = npc->startX(), sy = npc->startY();
+        std::vector<std::pair<double, double>> goals;  // offsets from the start
+        for (const int dx : {-1, 0, 1})
+            for (const int dy : {-1, 0, 1})
+                if (dx != 0 || dy != 0) goals.emplace_back(2000.0 * dx, 2000.0 * dy + 0.25 * dx);
+        std::mt19937 random(static_cast<unsigned>(sx * 31 + sy));
+        const auto uniform = [&random](int low, int high) {
+            return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1));
+        };
+        for (int k = 0; k < 40; ++k) goals.emplace_back(uniform(-600, 600) + 0.37 * uniform(0, 2), uniform(-600, 600));
+
+        for (std::size_t g = 0; g < goals.size(); ++g) {
+            SCOPED_TRACE(testing::Message() << "goal " << g << " at " << goals[g].first << "," << goals[g].second);
+            npc->walls.clear();
+            if (g >= 8) {
+                const int density = uniform(5, 65);
+                for (int x = -40; x <= 40; ++x)
+                    for (int y = -40; y <= 40; ++y)
+                        if ((x != 0 || y != 0) && uniform(0, 99) < density) npc->walls.insert({10 * x, 10 * y});
+            }
+            const auto goal = marker(sx + goals[g].first, sy + goals[g].second);
+
+            const int callsBefore = npc->blockedCalls;
+            const PlainSearch plain = plainSearch(*npc, *goal);
+            const int plainCalls = npc->blockedCalls - callsBefore;
+            npc->findPath(*goal);
+            EXPECT_EQ(npc->blockedCalls - callsBefore - plainCalls, plainCalls);
+
+            expectSameSteps(*npc->searched, {plain.closed.rbegin(), plain.closed.rend()}, "searched");
+            expectSameSteps(*npc->toSearch, {plain.open.rbegin(), plain.open.rend()}, "toSearch");
+            expectSameSteps(*npc->path, plain.path, "path");
+
+            ++tally.searches;
+            tally.relinks += plain.relinks;
+            tally.farthest = std::max(tally.farthest, plain.farthest);
+            if (plain.path.empty())
+                ++tally.ranDry;
+            else if (plain.closed.size() == 100 && plain.path.back()->distTo(goal->body->worldCOM()) > 10)
+                ++tally.gaveUp;
+            else
+                ++tally.arrived;
+        }
+    }
+    EXPECT_EQ(tally.farthest, 100) << "the straight runs reach the edge of what a search can meet";
+    EXPECT_GT(tally.relinks, 20);
+    EXPECT_GT(tally.gaveUp, 10);
+    EXPECT_GT(tally.ranDry, 3);
+    EXPECT_GT(tally.arrived, 10);
 }
 
 // The obstacle test of one grid point: a 12.95 by 20.35 box around it.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -225,6 +226,98 @@ TEST(Graphics, PenCallsUpdateTheRunInPlaceExactly) {
             }
         }
     }
+}
+
+// One call that moves the pen and sets its style leaves the drawing exactly as the two calls it
+// stands for: every field of every command, the line style in force and every move of the revision,
+// after each call of long random runs that mix it with every other kind of call. The runs meet the
+// usual case (a run of just a move and that style, in either order) with and without a new position,
+// and every other case (another style, a longer or shorter run, no run, no line at all).
+TEST(Graphics, MoveToWithStyleLeavesWhatAMoveThenTheStyleLeave) {
+    const LineStyle styles[] = {{1, 0x000000, 0.1}, {1, 0x000000, 0.2}, {0, 0x000000, 1}, {1, 0x000001, 0.1}};
+    const double places[] = {0.0, -0.0, 1, 2.5};
+    struct Seen {
+        int moveLast = 0, styleLast = 0, unmoved = 0, otherwise = 0;
+    } seen;
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+        Graphics one;   // with the single call
+        Graphics both;  // with the move and then the style
+        for (int call = 0; call < 3000; ++call) {
+            const double x = places[pick(4)];
+            const double y = places[pick(4)];
+            const LineStyle& style = styles[pick(4)];
+            switch (pick(12)) {
+                case 0:
+                    one.drawRect(x, y, 1, 1);
+                    both.drawRect(x, y, 1, 1);
+                    break;
+                case 1:
+                    one.lineTo(x, y);
+                    both.lineTo(x, y);
+                    break;
+                case 2:
+                    one.moveTo(x, y);
+                    both.moveTo(x, y);
+                    break;
+                case 3:
+                    one.lineStyle(style.thickness, style.color, style.alpha);
+                    both.lineStyle(style.thickness, style.color, style.alpha);
+                    break;
+                case 4:
+                    one.lineStyle();
+                    both.lineStyle();
+                    break;
+                case 5:
+                    if (pick(8) == 0) {
+                        one.clear();
+                        both.clear();
+                    } else {
+                        one.beginFill(0x102030, 0.5);
+                        both.beginFill(0x102030, 0.5);
+                    }
+                    break;
+                default: {
+                    const auto& c = both.commands();
+                    const std::size_t n = c.size();
+                    const bool pair = n >= 2 && both.currentLineStyle() == style &&
+                                      ((c[n - 1].type == Type::MoveTo && c[n - 2].type == Type::LineStyle) ||
+                                       (c[n - 1].type == Type::LineStyle && c[n - 2].type == Type::MoveTo));
+                    if (!pair)
+                        ++seen.otherwise;
+                    else if (c[n - 1].type == Type::MoveTo ? (c[n - 1].x == x && c[n - 1].y == y)
+                                                           : (c[n - 2].x == x && c[n - 2].y == y))
+                        ++seen.unmoved;
+                    else if (c[n - 1].type == Type::MoveTo)
+                        ++seen.moveLast;
+                    else
+                        ++seen.styleLast;
+                    one.moveToWithStyle(x, y, style);
+                    both.moveTo(x, y);
+                    both.lineStyle(style.thickness, style.color, style.alpha);
+                }
+            }
+            ASSERT_EQ(one.revision(), both.revision()) << "call " << call;
+            ASSERT_EQ(one.currentLineStyle(), both.currentLineStyle()) << "call " << call;
+            ASSERT_EQ(one.commands().size(), both.commands().size()) << "call " << call;
+            for (std::size_t i = 0; i < one.commands().size(); ++i) {
+                const platform::GraphicsCommand& a = one.commands()[i];
+                const platform::GraphicsCommand& b = both.commands()[i];
+                ASSERT_EQ(a.type, b.type) << "call " << call << ", command " << i;
+                ASSERT_EQ(a.line, b.line) << "call " << call << ", command " << i;
+                ASSERT_EQ((std::vector<double>{a.x, a.y, a.w, a.h, a.alpha}),
+                          (std::vector<double>{b.x, b.y, b.w, b.h, b.alpha}))
+                    << "call " << call << ", command " << i;
+                ASSERT_EQ(a.color, b.color) << "call " << call << ", command " << i;
+            }
+        }
+    }
+    EXPECT_GT(seen.moveLast, 100);
+    EXPECT_GT(seen.styleLast, 100);
+    EXPECT_GT(seen.unmoved, 100);
+    EXPECT_GT(seen.otherwise, 100);
 }
 
 }  // namespace

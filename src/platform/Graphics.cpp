@@ -85,6 +85,36 @@ void Graphics::moveTo(double x, double y) {
     record(point(Type::MoveTo, x, y));
 }
 
+void Graphics::moveToWithStyle(double x, double y, const LineStyle& style) {
+    // A run holds at most one command of each pen-only kind: when its last two are a move and this
+    // very style (in either order), they are the whole run, the style is the one in force (the run's
+    // style command is the last style call's), the style call would change nothing, and only the
+    // move is left to update.
+    const std::size_t n = commands_.size();
+    if (n >= 2) {
+        GraphicsCommand& last = commands_[n - 1];
+        GraphicsCommand& before = commands_[n - 2];
+        GraphicsCommand* move = nullptr;
+        const GraphicsCommand* styled = nullptr;
+        if (last.type == Type::MoveTo && before.type == Type::LineStyle) {
+            move = &last;
+            styled = &before;
+        } else if (last.type == Type::LineStyle && before.type == Type::MoveTo) {
+            move = &before;
+            styled = &last;
+        }
+        if (move && styled->line == style) {
+            if (move->x == x && move->y == y) return;
+            move->x = x;
+            move->y = y;
+            ++revision_;
+            return;
+        }
+    }
+    moveTo(x, y);
+    lineStyle(style.thickness, style.color, style.alpha);
+}
+
 void Graphics::lineTo(double x, double y) {
     record(point(Type::LineTo, x, y));
 }

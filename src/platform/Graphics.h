@@ -51,6 +51,10 @@ public:
     void endFill();
     void lineStyle(std::optional<double> thickness = std::nullopt, std::uint32_t color = 0, double alpha = 1.0);
     void moveTo(double x, double y);
+    // The same as moveTo(x, y) followed by lineStyle with `style`, in one call: code that moves the pen
+    // to each of many points with the same style (the path search, every expansion) mostly only moves
+    // the run's MoveTo, and this does just that.
+    void moveToWithStyle(double x, double y, const LineStyle& style);
     void lineTo(double x, double y);
     void drawRect(double x, double y, double width, double height);
     void drawCircle(double x, double y, double radius);

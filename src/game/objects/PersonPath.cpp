@@ -10,6 +10,7 @@
 #include "game/Main.h"
 #include "game/objects/Person.h"
 #include "platform/BlockPool.h"
+#include "platform/Graphics.h"
 
 namespace tallowmarsh {
 
@@ -18,6 +19,8 @@ namespace {
 constexpr int gridSpacing = 10;
 constexpr int maxExpansions = 100;
 constexpr double arrivalRadius = 10;
+// The pen a search leaves set at each expansion.
+constexpr platform::LineStyle searchPen{1, 0x000000, 0.1};
 // A grid point must leave room for a person with some margin around it.
 constexpr double clearanceScale = 1.85;
 // Where the searches look for bodies in their way: the stage with a margin. A point whose query
@@ -25,6 +28,10 @@ constexpr double clearanceScale = 1.85;
 const platform::physics::AABB searchRegion{-100, -100, 1000, 800};
 // A search meets at most the start and eight new points per expansion.
 constexpr std::size_t maxPoints = 1 + 8 * maxExpansions;
+// The distance between two neighbouring grid points, to the last bit: the offsets are whole
+// numbers, so the full expression's square root is the correctly rounded root of 100 or 200.
+constexpr double straightStep = gridSpacing;
+const double diagonalStep = std::sqrt(2.0 * gridSpacing * gridSpacing);
 
 // The distance from grid point (x, y) to v, worked out as PathStep::distTo does, to the last bit.
 double distance(int x, int y, double vx, double vy) {
@@ -38,6 +45,7 @@ double distance(int x, int y, double vx, double vy) {
 struct GridPoint {
     int x;
     int y;
+    std::size_t cell;     // its cell in the search's LatticeIndex
     int parent;           // index of the point it is linked back to; -1 for the start
     double cost;          // as PathStep::updateCost makes it
     double goalDistance;  // the goal stays put during a search, so this is worked out once
@@ -83,6 +91,41 @@ private:
     std::uint64_t search_ = 0;
 };
 
+// Which point of the search stands at each grid point it can reach. Every point a search meets lies
+// on its grid, at most maxExpansions grid steps from the start in each direction (the start is the
+// first point expanded, each later one a neighbour of one expanded before it, and the points met
+// are their neighbours), so a square of cells around the start holds them all, and a point's
+// neighbours are the cells around its own. A cell belongs to the current search only when it
+// carries the search's number, so nothing needs clearing.
+class LatticeIndex {
+public:
+    static constexpr int kReach = maxExpansions;
+    static constexpr std::ptrdiff_t kSide = 2 * kReach + 1;
+
+    LatticeIndex() : cells_(static_cast<std::size_t>(kSide * kSide), 0) {}
+    void startSearch() { ++search_; }
+    // The cell of the start, and of a neighbour `dx`, `dy` grid steps from the point in `cell`.
+    static constexpr std::size_t startCell() { return static_cast<std::size_t>(kReach * kSide + kReach); }
+    static constexpr std::size_t neighbourCell(std::size_t cell, int dx, int dy) {
+        return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(cell) + dy * kSide + dx);
+    }
+    // The point standing in `cell`, or -1.
+    int find(std::size_t cell) const {
+        const std::uint64_t c = cells_[cell];
+        return c >> kPointBits == search_ ? static_cast<int>(c & kPointMask) : -1;
+    }
+    void add(std::size_t cell, int point) { cells_[cell] = search_ << kPointBits | static_cast<std::uint64_t>(point); }
+
+private:
+    // A cell holds the search's number above the point's index: 48 bits of numbers last for
+    // thousands of years of searches.
+    static constexpr unsigned kPointBits = 16;
+    static constexpr std::uint64_t kPointMask = (std::uint64_t{1} << kPointBits) - 1;
+    static_assert(maxPoints <= kPointMask + 1);
+    std::vector<std::uint64_t> cells_;
+    std::uint64_t search_ = 0;  // 0 marks no search's cell
+};
+
 // The open points, as a heap. The choice walks `toSearch` from its front, where the point opened
 // last stands, and keeps a point only when it is strictly nearer the goal: so the nearest point
 // wins and, among equally near ones, the one opened last. A point is opened once and never moves in
@@ -95,14 +138,14 @@ public:
     }
     void add(int point, double goalDistance) {
         heap_.push_back({goalDistance, opened_++, point});
-        std::push_heap(heap_.begin(), heap_.end(), later);
+        std::push_heap(heap_.begin(), heap_.end(), Later{});
     }
     // The point the choice takes, taken out of the open points; nothing when none is nearer than
     // infinity (the walk would keep none).
     std::optional<int> takeNearest() {
         if (heap_.empty() || !(heap_.front().goalDistance < std::numeric_limits<double>::infinity()))
             return std::nullopt;
-        std::pop_heap(heap_.begin(), heap_.end(), later);
+        std::pop_heap(heap_.begin(), heap_.end(), Later{});
         const int point = heap_.back().point;
         heap_.pop_back();
         return point;
@@ -114,11 +157,14 @@ private:
         std::uint32_t opened;
         int point;
     };
-    // The heap's order: `a` is taken after `b`.
-    static bool later(const Entry& a, const Entry& b) {
-        if (a.goalDistance != b.goalDistance) return a.goalDistance > b.goalDistance;
-        return a.opened < b.opened;
-    }
+    // The heap's order: `a` is taken after `b`. An object rather than a function, so the heap's
+    // every comparison is compiled in place.
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const {
+            if (a.goalDistance != b.goalDistance) return a.goalDistance > b.goalDistance;
+            return a.opened < b.opened;
+        }
+    };
     std::vector<Entry> heap_;
     std::uint32_t opened_ = 0;
 };
@@ -130,7 +176,7 @@ struct Workspace {
     std::vector<GridPoint> points;  // in the order they were opened
     std::vector<int> closedOrder;
     std::vector<std::shared_ptr<PathStep>> steps;  // while the lists are built
-    PointIndex index;
+    LatticeIndex index;
     OpenPoints open;
 };
 
@@ -249,12 +295,11 @@ public:
 
     // The point the search ended on, or nothing when it ran out of open points.
     std::optional<int> run(int startX, int startY) {
-        int current = open(startX, startY, -1);
+        int current = openStart(startX, startY);
         platform::Graphics& pen = Main::m->graphics();
         for (int expansions = 0; point(current).goalDistance > arrivalRadius && expansions < maxExpansions;
              ++expansions) {
-            pen.moveTo(point(current).x, point(current).y);
-            pen.lineStyle(1, 0x000000, 0.1);
+            pen.moveToWithStyle(point(current).x, point(current).y, searchPen);
             const std::optional<int> chosen = choose();
             if (!chosen) return std::nullopt;
             current = *chosen;
@@ -296,20 +341,17 @@ private:
     const GridPoint& point(int i) const { return work_.points[index(i)]; }
     GridPoint& point(int i) { return work_.points[index(i)]; }
 
-    // A new open point, linked to `parent` (or to nothing: the start).
-    int open(int x, int y, int parent) {
-        const int i = static_cast<int>(work_.points.size());
-        const double cost = parent < 0 ? 1.0 : costVia(x, y, parent);
-        work_.points.push_back({x, y, parent, cost, distance(x, y, goal_.x, goal_.y), false});
-        work_.index.add(x, y, i);
-        work_.open.add(i, point(i).goalDistance);
-        return i;
-    }
+    // The start: the first open point, linked to nothing.
+    int openStart(int x, int y) { return open(x, y, LatticeIndex::startCell(), -1, 1.0); }
 
-    // The cost of the point at (x, y) when linked to `parent`: PathStep::costWithParent.
-    double costVia(int x, int y, int parent) const {
-        const GridPoint& p = point(parent);
-        return p.cost + distance(x, y, p.x, p.y);
+    // A new open point in `cell` with its cost, linked to `parent` (-1: none).
+    int open(int x, int y, std::size_t cell, int parent, double cost) {
+        const int i = static_cast<int>(work_.points.size());
+        const double goalDistance = distance(x, y, goal_.x, goal_.y);
+        work_.points.push_back({x, y, cell, parent, cost, goalDistance, false});
+        work_.index.add(cell, i);
+        work_.open.add(i, goalDistance);
+        return i;
     }
 
     std::optional<int> choose() { return work_.open.takeNearest(); }
@@ -317,29 +359,41 @@ private:
     // Closes the point and looks at its eight neighbours, column by column from the left, each
     // column from the top.
     void expand(int current) {
-        point(current).closed = true;
+        GridPoint& p = point(current);
+        p.closed = true;
         work_.closedOrder.push_back(current);
-        const int cx = point(current).x;
-        const int cy = point(current).y;
-        for (int nx = cx - gridSpacing; nx <= cx + gridSpacing; nx += gridSpacing)
-            for (int ny = cy - gridSpacing; ny <= cy + gridSpacing; ny += gridSpacing)
-                if (nx != cx || ny != cy) neighbour(current, nx, ny);
+        const int cx = p.x;
+        const int cy = p.y;
+        const std::size_t cell = p.cell;
+        const double cost = p.cost;
+        const auto look = [&](int dx, int dy, double stepLength) {
+            neighbour(current, cost + stepLength, cx + dx * gridSpacing, cy + dy * gridSpacing,
+                      LatticeIndex::neighbourCell(cell, dx, dy));
+        };
+        look(-1, -1, diagonalStep);
+        look(-1, 0, straightStep);
+        look(-1, 1, diagonalStep);
+        look(0, -1, straightStep);
+        look(0, 1, straightStep);
+        look(1, -1, diagonalStep);
+        look(1, 0, straightStep);
+        look(1, 1, diagonalStep);
     }
 
     // A point already expanded stays as it is; an open one is linked to `current` when that makes
-    // it strictly cheaper; a new one is opened unless something stands there.
-    void neighbour(int current, int nx, int ny) {
-        if (const std::optional<int> known = work_.index.find(nx, ny)) {
-            GridPoint& o = point(*known);
+    // it strictly cheaper (`cost` is what the link would make it); a new one is opened unless
+    // something stands there.
+    void neighbour(int current, double cost, int nx, int ny, std::size_t cell) {
+        if (const int known = work_.index.find(cell); known >= 0) {
+            GridPoint& o = point(known);
             if (o.closed) return;
-            const double cost = costVia(nx, ny, current);
             if (cost < o.cost) {
                 o.parent = current;
                 o.cost = cost;
             }
             return;
         }
-        if (!searcher_.blocked(PathStep(nx, ny, nullptr), target_)) open(nx, ny, current);
+        if (!searcher_.blocked(PathStep(nx, ny, nullptr), target_)) open(nx, ny, cell, current, cost);
     }
 
     // The step of point i, linked to the step of its parent, made before it.
