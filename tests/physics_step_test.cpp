@@ -2,9 +2,15 @@
 // through what they meet.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
 
 #include "PhysicsScene.h"
+#include "platform/Random.h"
+#include "platform/physics/PhysicsImpl.h"
 
 namespace platform::physics::scene {
 namespace {
@@ -128,6 +134,100 @@ TEST(PhysicsStep, MaterialsChangedInTheSpaceTakeEffect) {
     p->setVelocity(Vec2(100, 100));
     steps(space, 20);
     EXPECT_NEAR(p->velocity().y, 100 * std::pow(kDragPerStep, 20), 1e-3);
+}
+
+// A crowd pushed about between walls, trees, two free boxes that turn as they are hit and a few
+// arrows: after every step, each touching contact's friction bit for bit, and every body's reads.
+struct CrowdRecord {
+    std::vector<std::uint32_t> frictions;
+    std::vector<double> reads;
+    int held = 0;         // touching contacts holding the static mix of two persons
+    int sliding = 0;      // ... and the dynamic one
+    int turning = 0;      // touching contacts of a body that spins
+    int judgedApart = 0;  // touching contacts whose slide speed the two judgements give differently
+};
+
+CrowdRecord runPushedCrowd(std::uint64_t seed, bool inFull) {
+    mixFrictionInFull(inFull);
+    SplitMix64 draw{seed};
+    const auto unit = [&draw] { return draw.nextUnit(); };
+    Space space;
+    const auto border = walls(space, 300, 240);
+    std::vector<PersonGroups> groups(24);
+    std::vector<std::shared_ptr<Body>> bodies;
+    for (int i = 0; i < 24; ++i)
+        bodies.push_back(
+            person(space, Vec2(60 + 20 * (i % 8) + 4 * unit(), 60 + 30 * (i / 8) + 4 * unit()), groups[i]));
+    // Two lie turned on their sides, as the dead do: turned, yet not spinning.
+    bodies[3]->setRotation(std::numbers::pi / 2);
+    bodies[12]->setRotation(-std::numbers::pi / 2);
+    for (const Vec2 at : {Vec2(30, 150), Vec2(200, 40), Vec2(250, 180)}) bodies.push_back(tree(space, at));
+    for (const Vec2 at : {Vec2(120, 190), Vec2(230, 110)}) {
+        auto box = std::make_shared<Body>();
+        box->addShape(std::make_shared<Polygon>(Polygon::box(14, 6)));
+        box->setPosition(at);
+        box->setSpace(&space);
+        bodies.push_back(box);
+    }
+    CrowdRecord record;
+    b2World& world = *space.impl().world;
+    for (int step = 0; step < 360; ++step) {
+        if (step % 40 == 0)
+            bodies.push_back(arrow(space, Vec2(10, 20 + 5 * unit()), Vec2(300, 150 * unit()), groups[0]));
+        for (std::size_t i = 0; i < 24; ++i) {
+            const double roll = unit();
+            if (roll < 0.05)  // a push toward the middle, or a sideways shove
+                bodies[i]->setVelocity(Vec2(150 - bodies[i]->position().x + 60 * (unit() - 0.5),
+                                            120 - bodies[i]->position().y + 60 * (unit() - 0.5)));
+            else if (roll < 0.08)
+                bodies[i]->setVelocity(Vec2(0, 0));
+        }
+        stepOnce(space);
+        for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
+            if (!c->IsTouching()) continue;
+            mixFrictionInFull(true);
+            const float full = slideSpeed(*c);
+            mixFrictionInFull(false);
+            record.judgedApart += std::bit_cast<std::uint32_t>(slideSpeed(*c)) != std::bit_cast<std::uint32_t>(full);
+            mixFrictionInFull(inFull);
+            const float friction = c->GetFriction();
+            record.frictions.push_back(std::bit_cast<std::uint32_t>(friction));
+            const b2Body& a = *c->GetFixtureA()->GetBody();
+            const b2Body& b = *c->GetFixtureB()->GetBody();
+            if (a.GetAngularVelocity() != 0 || b.GetAngularVelocity() != 0) ++record.turning;
+            if (a.IsFixedRotation() && b.IsFixedRotation()) (friction == 2.0f ? record.held : record.sliding) += 1;
+        }
+        for (const auto& body : bodies) {
+            const Vec2 p = body->position();
+            const Vec2 v = body->velocity();
+            record.reads.insert(record.reads.end(), {p.x, p.y, v.x, v.y, body->rotation()});
+        }
+    }
+    return record;
+}
+
+// Judging a contact's slide without its points where neither body spins gives the same speed, bit for
+// bit, as judging it from its world manifold's points; and with that, and no judgement at all where
+// both mixes are the same, a pushed crowd steps exactly as it steps when every contact is judged in full.
+TEST(PhysicsStep, ContactsJudgedWithoutTheirPointsMixAsJudgedInFull) {
+    for (const std::uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const CrowdRecord full = runPushedCrowd(seed, true);
+        const CrowdRecord quick = runPushedCrowd(seed, false);
+        // The crowd meets every case: persons holding and sliding, and bodies that turn.
+        EXPECT_GT(full.held, 100);
+        EXPECT_GT(full.sliding, 100);
+        EXPECT_GT(full.turning, 20);
+        EXPECT_EQ(full.judgedApart, 0);
+        EXPECT_EQ(quick.judgedApart, 0);
+        EXPECT_EQ(quick.frictions, full.frictions);
+        ASSERT_EQ(quick.reads.size(), full.reads.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < full.reads.size(); ++i)
+            differing +=
+                std::bit_cast<std::uint64_t>(quick.reads[i]) != std::bit_cast<std::uint64_t>(full.reads[i]) ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 // However long a person has stood still, a fixed body that joins the world across its side meets

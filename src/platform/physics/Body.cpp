@@ -10,8 +10,18 @@ namespace platform::physics {
 
 namespace {
 
-void requireFinite(const Vec2& v, const char* what) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) throw std::invalid_argument(std::string(what) + " must be finite");
+[[noreturn, gnu::cold, gnu::noinline]] void notFinite(const char* what) {
+    throw std::invalid_argument(std::string(what) + " must be finite");
+}
+
+// Every push and every slowing of every person checks: the check stays in line, the message out of it.
+inline void requireFinite(const Vec2& v, const char* what) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) [[unlikely]]
+        notFinite(what);
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] void lockedOut() {
+    throw std::logic_error("A body cannot change while its space steps");
 }
 
 void requireUsable(const Polygon& shape) {
@@ -67,9 +77,9 @@ void checkRotation(double radians) {
 
 // ---- Body::Impl: the engine side ----------------------------------------------------------------
 
-void Body::Impl::requireUnlocked() const {
-    if (engineBody && engineBody->GetWorld()->IsLocked())
-        throw std::logic_error("A body cannot change while its space steps");
+inline void Body::Impl::requireUnlocked() const {
+    if (engineBody && engineBody->GetWorld()->IsLocked()) [[unlikely]]
+        lockedOut();
 }
 
 b2Fixture* Body::Impl::createFixture(const Polygon& shape) {

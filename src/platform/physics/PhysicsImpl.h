@@ -101,6 +101,11 @@ public:
 
 // Gives a contact the friction mix for how its shapes move along each other now.
 void mixFriction(b2Contact& contact);
+// The fastest that a contact's shapes move along each other at one of its points, in metres per second.
+float slideSpeed(const b2Contact& contact);
+// Tests: with `on`, every contact's mix is judged from its world manifold's points, even where the
+// mixes are the same or neither body spins (the shortcuts off).
+void mixFrictionInFull(bool on);
 
 struct Space::Impl {
     explicit Impl(const Vec2& gravity);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -50,14 +51,44 @@ const Material& materialOf(b2Fixture& fixture) {
     return reinterpret_cast<const Polygon*>(fixture.GetUserData().pointer)->material;
 }
 
-// The fastest that a contact's shapes move along each other at one of its points.
+// Farther than this from the origin (in metres) a body is never: within it every point and offset
+// of a contact is finite.
+constexpr float kFarAway = 1e6f;
+
+bool nearby(const b2Vec2& v) {
+    return std::abs(v.x) < kFarAway && std::abs(v.y) < kFarAway;
+}
+
+bool spinning(const b2Body& body) {
+    return body.GetAngularVelocity() != 0 || !nearby(body.GetPosition()) || !nearby(body.GetWorldCenter());
+}
+
+bool mixEveryContactInFull = false;
+
+bool sameBits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+}  // namespace
+
 float slideSpeed(const b2Contact& contact) {
-    const int32 count = contact.GetManifold()->pointCount;
+    const b2Manifold& manifold = *contact.GetManifold();
+    const int32 count = manifold.pointCount;
     if (count == 0) return 0;
-    b2WorldManifold world;
-    contact.GetWorldManifold(&world);
     const b2Body& a = *contact.GetFixtureA()->GetBody();
     const b2Body& b = *contact.GetFixtureB()->GetBody();
+    // A body's velocity at a point is its own plus its spin crossed with the point's offset from its
+    // centre. With neither body spinning that is its own velocity at every point, so the points, the
+    // dearest part of the contact's world manifold, are not needed: only its normal, worked out as
+    // the world manifold works it out (persons cannot turn; trees and walls never move).
+    if (!mixEveryContactInFull && manifold.type != b2Manifold::e_circles && !spinning(a) && !spinning(b)) {
+        const b2Vec2 normal = manifold.type == b2Manifold::e_faceA ? b2Mul(a.GetTransform().q, manifold.localNormal)
+                                                                   : -b2Mul(b.GetTransform().q, manifold.localNormal);
+        const b2Vec2 tangent = b2Cross(normal, 1.0f);
+        return std::max(0.0f, std::abs(b2Dot(b.GetLinearVelocity() - a.GetLinearVelocity(), tangent)));
+    }
+    b2WorldManifold world;
+    contact.GetWorldManifold(&world);
     const b2Vec2 tangent = b2Cross(world.normal, 1.0f);
     float fastest = 0;
     for (int32 i = 0; i < count; ++i) {
@@ -68,15 +99,21 @@ float slideSpeed(const b2Contact& contact) {
     return fastest;
 }
 
-}  // namespace
-
 void mixFriction(b2Contact& contact) {
     const Material& a = materialOf(*contact.GetFixtureA());
     const Material& b = materialOf(*contact.GetFixtureB());
-    const bool sliding = slideSpeed(contact) > kSlideSpeed;
-    const double mix = sliding ? std::sqrt(a.dynamicFriction * b.dynamicFriction)
-                               : std::sqrt(a.staticFriction * b.staticFriction);
+    const double dynamicMix = a.dynamicFriction * b.dynamicFriction;
+    const double staticMix = a.staticFriction * b.staticFriction;
+    // Where both mixes are the same (a tree or a building has no friction at all), whether the
+    // shapes slide does not matter.
+    const bool sliding =
+        (mixEveryContactInFull || !sameBits(dynamicMix, staticMix)) && slideSpeed(contact) > kSlideSpeed;
+    const double mix = sliding ? std::sqrt(dynamicMix) : std::sqrt(staticMix);
     contact.SetFriction(static_cast<float>(mix));
+}
+
+void mixFrictionInFull(bool on) {
+    mixEveryContactInFull = on;
 }
 
 void MaterialMixing::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
