@@ -110,6 +110,7 @@ void Body::Impl::join(Space& target) {
     fixtures.clear();
     for (const auto& shape : shapes) fixtures.push_back(createFixture(*shape));
     space = &target;
+    layoutNow = &target.impl().layout;
     queryStamp = 0;  // a mark from another space's queries means nothing here
     recordImages();
     layoutChanged();
@@ -122,6 +123,7 @@ void Body::Impl::leave() {
     fixtures.clear();
     engineBody.reset();
     space = nullptr;
+    layoutNow = nullptr;
 }
 
 // Refilter and SetType touch the body's proxies, but Box2D pairs touched proxies at the start of a
@@ -150,13 +152,15 @@ void Body::Impl::recordImages() {
     velocityImage = engineBody->GetLinearVelocity();
 }
 
+// Every read checks in line; the comparison with the engine, once a step or so, is made out of line.
+inline void Body::Impl::pull() {
+    if (layoutNow && (*layoutNow != pulledLayout || compareEveryPull)) refresh(*layoutNow);
+}
+
 // Refreshes a shadow only where the engine moved the body since the shadow was written. The body's
 // centre, not its origin, tells: Box2D integrates the centre and derives the origin from it, so a
 // resting body's origin can drift by a rounding step while its centre stays put.
-void Body::Impl::pull() {
-    if (!engineBody) return;
-    const std::uint64_t layout = space->impl().layout;
-    if (layout == pulledLayout && !compareEveryPull) return;
+void Body::Impl::refresh(std::uint64_t layout) {
     const b2Vec2 centre = engineBody->GetWorldCenter();
     const float angle = engineBody->GetAngle();
     const b2Vec2& origin = engineBody->GetPosition();

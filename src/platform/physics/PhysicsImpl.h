@@ -66,12 +66,15 @@ struct Body::Impl {
     // layout or writes the images again: while the layout stays, a pull has nothing to refresh.
     // 0: not known to be equal.
     std::uint64_t pulledLayout = 0;
+    // The space's layout number while the body is in a space: every read of the body checks it.
+    const std::uint64_t* layoutNow = nullptr;
     std::uint64_t queryStamp = 0;  // marks the body as already listed by the box query running now
 
     void join(Space& target);
     void leave();
     void layoutChanged() const;
     void pull();
+    void refresh(std::uint64_t layout);
     void recordImages();
     void findPairsNextStep();
     void place(const b2Vec2& origin, float angle);
