@@ -137,9 +137,10 @@ TEST(PhysicsStep, MaterialsChangedInTheSpaceTakeEffect) {
 }
 
 // A crowd pushed about between walls, trees, two free boxes that turn as they are hit and a few
-// arrows: after every step, each touching contact's friction bit for bit, and every body's reads.
+// arrows, some of its members given new materials as they touch others: after every step, each
+// touching contact's friction and restitution bit for bit, and every body's reads.
 struct CrowdRecord {
-    std::vector<std::uint32_t> frictions;
+    std::vector<std::uint32_t> mixes;
     std::vector<double> reads;
     int held = 0;         // touching contacts holding the static mix of two persons
     int sliding = 0;      // ... and the dynamic one
@@ -148,7 +149,7 @@ struct CrowdRecord {
 };
 
 CrowdRecord runPushedCrowd(std::uint64_t seed, bool inFull) {
-    mixFrictionInFull(inFull);
+    mixContactsInFull(inFull);
     SplitMix64 draw{seed};
     const auto unit = [&draw] { return draw.nextUnit(); };
     Space space;
@@ -182,16 +183,21 @@ CrowdRecord runPushedCrowd(std::uint64_t seed, bool inFull) {
             else if (roll < 0.08)
                 bodies[i]->setVelocity(Vec2(0, 0));
         }
+        if (step % 30 == 15) {  // bouncier or duller, rougher or smoother, mid-crowd
+            const std::size_t i = static_cast<std::size_t>(24 * unit());
+            bodies[i]->setShapeMaterials(Material(1.5 * unit(), 2 * unit(), 2 * unit(), 0.5 + unit()));
+        }
         stepOnce(space);
         for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
             if (!c->IsTouching()) continue;
-            mixFrictionInFull(true);
+            mixContactsInFull(true);
             const float full = slideSpeed(*c);
-            mixFrictionInFull(false);
+            mixContactsInFull(false);
             record.judgedApart += std::bit_cast<std::uint32_t>(slideSpeed(*c)) != std::bit_cast<std::uint32_t>(full);
-            mixFrictionInFull(inFull);
+            mixContactsInFull(inFull);
             const float friction = c->GetFriction();
-            record.frictions.push_back(std::bit_cast<std::uint32_t>(friction));
+            record.mixes.push_back(std::bit_cast<std::uint32_t>(friction));
+            record.mixes.push_back(std::bit_cast<std::uint32_t>(c->GetRestitution()));
             const b2Body& a = *c->GetFixtureA()->GetBody();
             const b2Body& b = *c->GetFixtureB()->GetBody();
             if (a.GetAngularVelocity() != 0 || b.GetAngularVelocity() != 0) ++record.turning;
@@ -207,9 +213,10 @@ CrowdRecord runPushedCrowd(std::uint64_t seed, bool inFull) {
 }
 
 // Judging a contact's slide without its points where neither body spins gives the same speed, bit for
-// bit, as judging it from its world manifold's points; and with that, and no judgement at all where
-// both mixes are the same, a pushed crowd steps exactly as it steps when every contact is judged in full.
-TEST(PhysicsStep, ContactsJudgedWithoutTheirPointsMixAsJudgedInFull) {
+// bit, as judging it from its world manifold's points; and with that, no judgement at all where both
+// mixes are the same, and the restitution mixed only when the shapes start touching or change their
+// materials, a pushed crowd steps exactly as it steps when every contact is mixed in full every step.
+TEST(PhysicsStep, ContactsMixedByTheirShortcutsMixAsMixedInFull) {
     for (const std::uint64_t seed : {1u, 2u, 3u}) {
         SCOPED_TRACE(seed);
         const CrowdRecord full = runPushedCrowd(seed, true);
@@ -220,7 +227,7 @@ TEST(PhysicsStep, ContactsJudgedWithoutTheirPointsMixAsJudgedInFull) {
         EXPECT_GT(full.turning, 20);
         EXPECT_EQ(full.judgedApart, 0);
         EXPECT_EQ(quick.judgedApart, 0);
-        EXPECT_EQ(quick.frictions, full.frictions);
+        EXPECT_EQ(quick.mixes, full.mixes);
         ASSERT_EQ(quick.reads.size(), full.reads.size());
         std::size_t differing = 0;
         for (std::size_t i = 0; i < full.reads.size(); ++i)

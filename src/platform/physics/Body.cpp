@@ -285,8 +285,11 @@ void Body::setShapeMaterials(const Material& material) {
         fixture->SetRestitution(static_cast<float>(material.elasticity));
     }
     b.engineBody->ResetMassData();
-    // Contacts keep their friction until it is set again.
-    for (b2ContactEdge* edge = b.engineBody->GetContactList(); edge; edge = edge->next) mixFriction(*edge->contact);
+    // Contacts keep their restitution and friction until they are set again.
+    for (b2ContactEdge* edge = b.engineBody->GetContactList(); edge; edge = edge->next) {
+        mixRestitution(*edge->contact);
+        mixFriction(*edge->contact);
+    }
     b.recordImages();
 }
 

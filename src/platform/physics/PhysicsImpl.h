@@ -106,9 +106,12 @@ public:
 void mixFriction(b2Contact& contact);
 // The fastest that a contact's shapes move along each other at one of its points, in metres per second.
 float slideSpeed(const b2Contact& contact);
-// Tests: with `on`, every contact's mix is judged from its world manifold's points, even where the
-// mixes are the same or neither body spins (the shortcuts off).
-void mixFrictionInFull(bool on);
+// Gives a contact the mean of its shapes' elasticities, clamped to 0..1.
+void mixRestitution(b2Contact& contact);
+// Tests: with `on`, every contact's friction is judged from its world manifold's points, even where
+// the mixes are the same or neither body spins, and every touching contact's restitution is mixed
+// again at every step (the shortcuts off).
+void mixContactsInFull(bool on);
 
 struct Space::Impl {
     explicit Impl(const Vec2& gravity);

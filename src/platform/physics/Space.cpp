@@ -112,13 +112,21 @@ void mixFriction(b2Contact& contact) {
     contact.SetFriction(static_cast<float>(mix));
 }
 
-void mixFrictionInFull(bool on) {
+void mixRestitution(b2Contact& contact) {
+    const float mean = 0.5f * (contact.GetFixtureA()->GetRestitution() + contact.GetFixtureB()->GetRestitution());
+    contact.SetRestitution(std::clamp(mean, 0.0f, 1.0f));
+}
+
+void mixContactsInFull(bool on) {
     mixEveryContactInFull = on;
 }
 
+// A contact keeps its restitution until it is set again, and its shapes' elasticities change only
+// through Body::setShapeMaterials, which mixes their contacts again: a contact that went on touching
+// holds the mean already.
 void MaterialMixing::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
-    const float mean = 0.5f * (contact->GetFixtureA()->GetRestitution() + contact->GetFixtureB()->GetRestitution());
-    contact->SetRestitution(std::clamp(mean, 0.0f, 1.0f));
+    if (oldManifold->pointCount != 0 && !mixEveryContactInFull) return;
+    mixRestitution(*contact);
     if (oldManifold->pointCount == 0) mixFriction(*contact);  // the shapes touch from this step on
 }
 
