@@ -436,7 +436,7 @@ bool Person::blocked(const PathStep& step, const Entity& target) {
         NearbyScope* const scope = NearbyScope::lending(nearby_, body.get(), target.body.get());
         if (scope && scope->knownBlocked(step.x, step.y)) return true;  // its box was covered then
         if (nearby_->covers(checkAABB)) {
-            const bool answer = nearby_->anyBodyInAABB(checkAABB, blocks);
+            const bool answer = nearby_->blockingBodyAround(step.x, step.y, bw, bh, body.get(), target.body.get());
             if (answer && scope) scope->rememberBlocked(step.x, step.y);
             return answer;
         }

@@ -330,6 +330,10 @@ struct AnyQuery final : b2QueryCallback {
     }
 };
 
+bool sameRegion(const AABB& a, const AABB& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 [[noreturn]] void badQueryBox() {
     throw std::invalid_argument("A query box needs a positive, finite width and height");
 }
@@ -400,6 +404,7 @@ void Space::surroundings(const AABB& region, Surroundings& near) const {
     near.lastColumn_ = static_cast<float>(near.columns_ - 1);
     near.lastRow_ = static_cast<float>(near.rows_ - 1);
     near.index();
+    near.sidesHeld_ = near.sidesHeld_ && sameRegion(region, near.sidesRegion_);
     near.layout_ = impl_->layout;
 }
 
@@ -504,6 +509,94 @@ bool Space::Surroundings::anyBodyInAABB(const AABB& box, BodyMatch matches) cons
                 !test.overlapsExactly(*candidate.fixture))
                 continue;
             if (owned(*candidate.body)) return true;
+        }
+    }
+    return false;
+}
+
+// One side of a query box, along one axis: its ends in metres, the same ends widened by the margin
+// of the clearly-apart test, and the cells they reach.
+struct Space::Surroundings::PointSide {
+    float lower;
+    float upper;
+    float nearest;   // lower - kClearlyApart
+    float farthest;  // upper + kClearlyApart
+    Cells cells;
+};
+
+namespace {
+// Regions wider or taller than this many pixels get no tables: their queries go the general way.
+constexpr double kMostSides = 1 << 16;
+}  // namespace
+
+// Whether the tables hold the sides of boxes of this size in this gathering's region; they are made
+// when they do not. The box of point x is {x - width / 2, ..., width, ...}, taken into metres as
+// anyBodyInAABB takes it, so each value is that query's own, to the last bit. A box that the region
+// covers is centred inside it.
+bool Space::Surroundings::pointSidesFor(double width, double height) const {
+    if (width == sidesWidth_ && height == sidesHeight_ && sameRegion(region_, sidesRegion_))
+        return sidesHeld_ = !columnSides_.empty();
+    requireQueryBox(AABB{0, 0, width, height});
+    sidesWidth_ = width;
+    sidesHeight_ = height;
+    sidesRegion_ = region_;
+    columnSides_.clear();
+    rowSides_.clear();
+    if (!(region_.width < kMostSides && region_.height < kMostSides)) return false;
+    sidesX_ = static_cast<int>(std::floor(region_.x));
+    sidesY_ = static_cast<int>(std::floor(region_.y));
+    const int lastX = static_cast<int>(std::ceil(region_.x + region_.width));
+    const int lastY = static_cast<int>(std::ceil(region_.y + region_.height));
+    for (int x = sidesX_; x <= lastX; ++x) {
+        const double left = x - width / 2;
+        const float lower = toMetres(Vec2(left, 0)).x;
+        const float upper = toMetres(Vec2(left + width, 0)).x;
+        columnSides_.push_back({lower, upper, lower - kClearlyApart, upper + kClearlyApart, columnsOf(lower, upper)});
+    }
+    for (int y = sidesY_; y <= lastY; ++y) {
+        const double top = y - height / 2;
+        const float lower = toMetres(Vec2(0, top)).y;
+        const float upper = toMetres(Vec2(0, top + height)).y;
+        rowSides_.push_back({lower, upper, lower - kClearlyApart, upper + kClearlyApart, rowsOf(lower, upper)});
+    }
+    return sidesHeld_ = true;
+}
+
+// anyBodyInAABB for the point's box and the searches' question, with the box's sides read from the
+// tables and the question asked inline. Each listed outline is decided by the same expressions.
+bool Space::Surroundings::blockingBodyAround(int x, int y, double width, double height, const Body* self,
+                                             const Body* goal) const {
+    const bool tabled = (sidesHeld_ && width == sidesWidth_ && height == sidesHeight_) || pointSidesFor(width, height);
+    // Below the tables' first point, the difference wraps round to far beyond their ends.
+    const std::size_t column = static_cast<std::size_t>(x) - static_cast<std::size_t>(sidesX_);
+    const std::size_t row = static_cast<std::size_t>(y) - static_cast<std::size_t>(sidesY_);
+    if (!tabled || column >= columnSides_.size() || row >= rowSides_.size()) {
+        return anyBodyInAABB(AABB{x - width / 2, y - height / 2, width, height}, [&](const Body& other) {
+            return &other != self && &other != goal && other.blocks().value_or(false);
+        });
+    }
+    if (candidates_.empty()) return false;
+    const PointSide& across = columnSides_[column];
+    const PointSide& down = rowSides_[row];
+    const std::uint32_t* const starts = cellStart_.data();
+    const Listed* const items = cellItems_.data();
+    for (int cellRow = down.cells.first; cellRow <= down.cells.last; ++cellRow) {
+        const std::size_t rowStart = static_cast<std::size_t>(cellRow) * static_cast<std::size_t>(columns_);
+        const Listed* const end = items + starts[rowStart + static_cast<std::size_t>(across.cells.last) + 1];
+        for (const Listed* listed = items + starts[rowStart + static_cast<std::size_t>(across.cells.first)];
+             listed != end; ++listed) {
+            if (listed->lowX > across.farthest || listed->lowY > down.farthest || listed->highX < across.nearest ||
+                listed->highY < down.nearest)
+                continue;  // clearly apart
+            const Candidate& candidate = candidates_[listed->candidate];
+            const Body* const body = candidate.body;
+            if (body == self || body == goal || !body->blocks().value_or(false)) continue;
+            const OutlineTest test(b2Vec2(across.lower, down.lower), b2Vec2(across.upper, down.upper));
+            if (!(candidate.isUpright() &&
+                  test.clearlyInside(listed->lowX, listed->lowY, listed->highX, listed->highY)) &&
+                !test.overlapsExactly(*candidate.fixture))
+                continue;
+            if (owned(*body)) return true;
         }
     }
     return false;

@@ -71,6 +71,11 @@ public:
         // anyBodyInAABB of the space, for a box that the region covers, while the space is
         // unchangedSince() the gathering. Throws as the space's does.
         bool anyBodyInAABB(const AABB& box, BodyMatch matches) const;
+        // The path searches' question at a whole-pixel point (x, y): whether a body that blocks, other
+        // than `self` and `goal`, overlaps the box {x - width / 2, y - height / 2, width, height}. The
+        // answer is anyBodyInAABB's for that box and question; the region must cover the box. The
+        // searches ask it for thousands of points with boxes of one size.
+        bool blockingBodyAround(int x, int y, double width, double height, const Body* self, const Body* goal) const;
 
         struct Candidate;  // a fixture whose outline comes near the region, with its body
 
@@ -113,6 +118,20 @@ public:
         };
         std::vector<Listing> listings_;
         std::uint64_t layout_ = 0;  // the space's layout when gathered (0: never)
+
+        // What a query works out from its box before it reads the lists, for the boxes of one size
+        // centred on the whole-pixel points of the region, by the point's column or row: the same
+        // values for every gathering of the same region. Made when a box of that size is first asked.
+        struct PointSide;
+        [[gnu::noinline]] bool pointSidesFor(double width, double height) const;
+        mutable std::vector<PointSide> columnSides_;  // by x - sidesX_
+        mutable std::vector<PointSide> rowSides_;     // by y - sidesY_
+        mutable AABB sidesRegion_{0, 0, 0, 0};        // the region and box size they were made for
+        mutable bool sidesHeld_ = false;  // whether they hold those of this region and sidesWidth_ x sidesHeight_
+        mutable double sidesWidth_ = 0;
+        mutable double sidesHeight_ = 0;
+        mutable int sidesX_ = 0;
+        mutable int sidesY_ = 0;
     };
     // Gathers them into `near`, replacing what it held (its storage is reused).
     void surroundings(const AABB& region, Surroundings& near) const;
