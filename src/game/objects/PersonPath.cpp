@@ -45,8 +45,8 @@ double distance(int x, int y, double vx, double vy) {
 struct GridPoint {
     int x;
     int y;
-    std::size_t cell;     // its cell in the search's LatticeIndex
     int parent;           // index of the point it is linked back to; -1 for the start
+    std::uint32_t cell;   // its cell in the search's LatticeIndex
     double cost;          // as PathStep::updateCost makes it
     double goalDistance;  // the goal stays put during a search, so this is worked out once
     bool closed;
@@ -348,7 +348,7 @@ private:
     int open(int x, int y, std::size_t cell, int parent, double cost) {
         const int i = static_cast<int>(work_.points.size());
         const double goalDistance = distance(x, y, goal_.x, goal_.y);
-        work_.points.push_back({x, y, cell, parent, cost, goalDistance, false});
+        work_.points.push_back({x, y, parent, static_cast<std::uint32_t>(cell), cost, goalDistance, false});
         work_.index.add(cell, i);
         work_.open.add(i, goalDistance);
         return i;
