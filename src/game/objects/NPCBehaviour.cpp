@@ -148,20 +148,38 @@ void followPath(NPC& npc) {
         deliverLog(npc, *building);
 }
 
-// Every NPC asks every frame: the list is kept between NPCs rather than allocated anew, and emptied
-// after each, so that it holds no body longer than a list of its own would. A nested ask (none is
-// known) finds the spare taken and makes its own.
+// The list of an NPC's contacts, kept between NPCs rather than allocated anew and emptied after each,
+// so that it holds no body longer than a list of its own would. A nested ask (none is known) finds
+// the kept list in use and makes its own.
+class ContactList {
+public:
+    ContactList() : list_(inUse_ ? own_ : kept_), keeps_(!inUse_) { inUse_ = true; }
+    ~ContactList() {
+        list_.clear();
+        if (keeps_) inUse_ = false;
+    }
+    ContactList(const ContactList&) = delete;
+    ContactList& operator=(const ContactList&) = delete;
+    platform::physics::BodyList& bodies() { return list_; }
+
+private:
+    static inline platform::physics::BodyList kept_;
+    static inline bool inUse_ = false;
+    platform::physics::BodyList own_;
+    platform::physics::BodyList& list_;
+    bool keeps_;
+};
+
+// Every NPC asks every frame.
 void touchContacts(NPC& npc) {
-    static platform::physics::BodyList spare;
-    platform::physics::BodyList touching = std::move(spare);
+    ContactList contacts;
+    platform::physics::BodyList& touching = contacts.bodies();
     npc.body->interactingBodies(touching);
     for (const auto& other : touching) {
         harvestAndBuild(npc, *other, Delivery::anyBuilding);
         npc.body->applyImpulse(randomNudge(contactNudge));
         npc.clearPath();
     }
-    touching.clear();
-    spare = std::move(touching);
 }
 
 }  // namespace
