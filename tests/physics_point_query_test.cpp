@@ -104,6 +104,47 @@ TEST(PhysicsPointQuery, AnswersAsTheSpaceDoesWhereOutlinesBarelyMissOrReachTheBo
     }
 }
 
+// Box2D's exact test takes a gap of under ten float epsilons (about 1e-6 m) for an overlap, so an
+// outline whose side lies a hair beyond the box's side still blocks: the clearly-apart margins must
+// leave those to the exact test. Each side of the box, with an outline's facing side stepped across
+// it a few float steps at a time; both queries of the surroundings answer as the space does, and on
+// every side some outline beyond the box is one the space counts.
+TEST(PhysicsPointQuery, AnswersAsTheSpaceDoesWhereAnOutlineIsWithinTheExactTestsTolerance) {
+    constexpr double kLeft = 150 - kWidth / 2;
+    constexpr double kTop = 150 - kHeight / 2;
+    constexpr double kSide = 5;  // the outline's size
+    struct Side {
+        const char* what;
+        Vec2 at(double gap) const { return {x0 + dx * gap, y0 + dy * gap}; }  // gap > 0: beyond the box
+        double x0, y0, dx, dy;
+    };
+    const Side sides[] = {
+        {"its left side at the box's right", kLeft + kWidth, 148, 1, 0},
+        {"its right side at the box's left", kLeft - kSide, 148, -1, 0},
+        {"its top at the box's bottom", 148, kTop + kHeight, 0, 1},
+        {"its bottom at the box's top", 148, kTop - kSide, 0, -1},
+    };
+    const auto blocks = [](const Body& body) { return body.blocks().value_or(false); };
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.what);
+        int beyondYetBlocked = 0;
+        for (int step = -60; step <= 60; ++step) {
+            const double gap = step * 3e-6;  // pixels
+            Space space;
+            const Vec2 at = side.at(gap);
+            const auto body = staticRect(space, at.x, at.y, kSide, kSide, kTreeMaterial, true);
+            Space::Surroundings near;
+            space.surroundings(AABB{100, 100, 100, 100}, near);
+            const AABB box = boxAt(150, 150);
+            const bool expected = space.anyBodyInAABB(box, blocks);
+            EXPECT_EQ(near.blockingBodyAround(150, 150, kWidth, kHeight, nullptr, nullptr), expected) << "gap " << gap;
+            EXPECT_EQ(near.anyBodyInAABB(box, blocks), expected) << "gap " << gap;
+            beyondYetBlocked += gap > 0 && expected;
+        }
+        EXPECT_GT(beyondYetBlocked, 0) << "no outline beyond the box came within the exact test's tolerance";
+    }
+}
+
 // A crowd that has moved, with turned and slanted outlines, a body of two outlines, bodies that do
 // not block, one that no shared_ptr owns, and people standing over each other: every point of the
 // region, up to its sides, for no searcher, for one whose body and goal overlap a third body, and for
