@@ -28,6 +28,7 @@ public:
     bool blocked(const PathStep& step, const Entity& target) override {
         const bool answer = NPC::blocked(step, target);
         ++asked;
+        if (step.parent != nullptr || step.cost != 1.0) ++oddSteps;
         if (!points.insert({step.x, step.y}).second) ++repeated;
         if (answer != truth(step, target)) ++wrong;
         blockedTrue += answer;
@@ -71,6 +72,7 @@ public:
     int blockedTrue = 0;
     int differ = 0;  // points where the answers for the two goals differ
     int wrong = 0;
+    int oddSteps = 0;  // steps asked about that carry a parent or a cost
     std::set<std::pair<int, int>> points;
 };
 
@@ -206,6 +208,50 @@ TEST_F(PathBlockedAnswers, AreTheSpacesOwnThroughACrowd) {
         root->removeChild(searcher.get());
     }
     EXPECT_GT(blockedTrue, 300) << "the crowd stood in the way";
+}
+
+// What the search made of the answers: each point it opened is free by the space's own query, and
+// every other grid point next to one it expanded is blocked. It asked about each of those points, and
+// about no other; each step it asked about was a bare point.
+TEST_F(PathBlockedAnswers, OpenEveryFreeNeighbourAndNoBlockedOne) {
+    for (int i = 0; i < 40; ++i) addNPC({320 + (i % 8) * 19.0 + (i % 3) * 3.5, 210 + (i / 8) * 26.0 + (i % 4) * 2.5});
+    for (int i = 0; i < 8; ++i) addTreeAt(300 + i * 18.0, 350);
+    const Vec2 starts[] = {{270, 190}, {390, 390}, {480, 260}};
+    const Vec2 goals[] = {{420, 250}, {300, 160}, {330, 300}};
+    for (std::size_t c = 0; c < std::size(starts); ++c) {
+        SCOPED_TRACE(c);
+        auto searcher = addSearcher(starts[c]);
+        const auto goal = marker(goals[c].x, goals[c].y);
+        searcher->findPath(*goal);
+
+        std::set<std::pair<int, int>> expanded;
+        std::set<std::pair<int, int>> met;
+        searcher->searched->forEach([&](const std::shared_ptr<PathStep>& s) { expanded.insert({s->x, s->y}); });
+        searcher->toSearch->forEach([&](const std::shared_ptr<PathStep>& s) { met.insert({s->x, s->y}); });
+        met.insert(expanded.begin(), expanded.end());
+        ASSERT_GT(searcher->searched->length(), 10);
+        const std::shared_ptr<PathStep> start = testsupport::toVector(*searcher->searched).back();  // expanded first
+        const std::pair<int, int> startPoint{start->x, start->y};
+
+        std::set<std::pair<int, int>> neighbours;
+        for (const auto& [x, y] : expanded)
+            for (int dx = -10; dx <= 10; dx += 10)
+                for (int dy = -10; dy <= 10; dy += 10)
+                    if (std::pair<int, int>{x + dx, y + dy} != startPoint) neighbours.insert({x + dx, y + dy});
+        int free = 0;
+        int blocked = 0;
+        for (const auto& point : neighbours) {
+            const bool isBlocked = searcher->truth(PathStep(point.first, point.second, nullptr), *goal);
+            EXPECT_EQ(met.count(point) == 0, isBlocked) << point.first << "," << point.second;
+            (isBlocked ? blocked : free) += 1;
+        }
+        EXPECT_EQ(searcher->points, neighbours) << "the points asked about";
+        EXPECT_EQ(searcher->oddSteps, 0);
+        EXPECT_GT(free, 50);
+        EXPECT_GT(blocked, 10) << "the crowd stood in the way";
+        searcher->body->setSpace(nullptr);
+        root->removeChild(searcher.get());
+    }
 }
 
 }  // namespace

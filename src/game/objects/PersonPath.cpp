@@ -393,7 +393,9 @@ private:
             }
             return;
         }
-        if (!searcher_.blocked(PathStep(nx, ny, nullptr), target_)) open(nx, ny, cell, current, cost);
+        probe_.x = nx;
+        probe_.y = ny;
+        if (!searcher_.blocked(probe_, target_)) open(nx, ny, cell, current, cost);
     }
 
     // The step of point i, linked to the step of its parent, made before it.
@@ -411,6 +413,9 @@ private:
     const Entity& target_;
     const platform::physics::Vec2 goal_;
     Workspace& work_;
+    // The step blocked() is asked about, moved to each point in turn rather than made anew for each
+    // of the thousands of questions: nothing but its position ever changes.
+    PathStep probe_{0, 0, nullptr};
 };
 
 // A fresh empty list in `list`: one that nobody else holds is emptied in place, the same as
