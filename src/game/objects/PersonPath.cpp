@@ -208,13 +208,20 @@ private:
 // stays blocked while the surroundings stay the space's.
 class NearbyScope {
 public:
+    // The points remembered are those found blocked for `self`'s search toward `goal`.
     NearbyScope(const platform::physics::Space::Surroundings*& slot,
-                const platform::physics::Space::Surroundings& nearby)
-        : slot_(slot), outer_(active()), blocked_(spare() ? std::move(spare()) : std::make_unique<PointIndex>()) {
+                const platform::physics::Space::Surroundings& nearby, const platform::physics::Body* self,
+                const platform::physics::Body* goal)
+        : slot_(slot),
+          lent_(&slot),
+          outer_(active()),
+          blocked_(spare() ? std::move(spare()) : std::make_unique<PointIndex>()),
+          self_(self),
+          goal_(goal) {
         slot_ = &nearby;
         // A search inside a search (from an overriding blocked()) may gather the surroundings again
-        // under the outer one: what the outer one found blocked no longer tells.
-        if (outer_) outer_->trusted_ = false;
+        // under the outer one: what the outer one found blocked no longer tells, so it lends to nobody.
+        if (outer_) outer_->lent_ = nullptr;
         active() = this;
         blocked_->startSearch();
     }
@@ -227,17 +234,12 @@ public:
     NearbyScope& operator=(const NearbyScope&) = delete;
 
     // The scope of the search that lends `slot`'s surroundings, for this searcher's body and goal;
-    // nothing when no such search runs on this thread now, or it searched for another pair.
+    // nothing when no such search runs on this thread now, or it searches for another pair.
     static NearbyScope* lending(const platform::physics::Space::Surroundings* const& slot,
                                 const platform::physics::Body* self, const platform::physics::Body* goal) {
         NearbyScope* const scope = active();
-        if (scope == nullptr || &scope->slot_ != &slot || !scope->trusted_) return nullptr;
-        if (!scope->paired_) {
-            scope->paired_ = true;
-            scope->self_ = self;
-            scope->goal_ = goal;
-        }
-        return scope->self_ == self && scope->goal_ == goal ? scope : nullptr;
+        if (scope == nullptr || scope->lent_ != &slot || scope->self_ != self || scope->goal_ != goal) return nullptr;
+        return scope;
     }
 
     bool knownBlocked(int x, int y) const { return blocked_->find(x, y).has_value(); }
@@ -260,13 +262,13 @@ private:
     }
 
     const platform::physics::Space::Surroundings*& slot_;
+    // The slot whose owner is lent the remembered points: slot_'s, or nothing once they no longer tell.
+    const platform::physics::Space::Surroundings* const* lent_;
     NearbyScope* const outer_;
     std::unique_ptr<PointIndex> blocked_;  // each point with 0: the table serves as a set
     std::size_t remembered_ = 0;
-    bool trusted_ = true;
-    bool paired_ = false;
-    const platform::physics::Body* self_ = nullptr;
-    const platform::physics::Body* goal_ = nullptr;
+    const platform::physics::Body* const self_;
+    const platform::physics::Body* const goal_;
 };
 
 // All the searches between two steps of the world meet the same bodies: they are gathered by the
@@ -453,7 +455,7 @@ void Person::findPath(const Entity& target) {
     emptyList(path);
     emptyList(toSearch);
     emptyList(searched);
-    const NearbyScope scope(nearby_, surroundingsNow());
+    const NearbyScope scope(nearby_, surroundingsNow(), body.get(), target.body.get());
     const BorrowedWorkspace workspace;
     GridSearch search(*this, target, *workspace);
     const std::optional<int> last = search.run(static_cast<int>(x + w / 2.0), static_cast<int>(y + h / 2.0));
