@@ -185,7 +185,12 @@ CrowdRecord runPushedCrowd(std::uint64_t seed, bool inFull) {
         }
         if (step % 30 == 15) {  // bouncier or duller, rougher or smoother, mid-crowd
             const std::size_t i = static_cast<std::size_t>(24 * unit());
-            bodies[i]->setShapeMaterials(Material(1.5 * unit(), 2 * unit(), 2 * unit(), 0.5 + unit()));
+            const double dynamicFriction = 2 * unit();
+            // Every third change gives a material whose two frictions are the same, and every third
+            // one without dynamic friction: against a person's, neither makes the two mixes equal.
+            const double staticFriction = step % 90 == 15 ? dynamicFriction : 2 * unit();
+            bodies[i]->setShapeMaterials(Material(1.5 * unit(), step % 90 == 45 ? 0 : dynamicFriction,
+                                                  staticFriction, 0.5 + unit()));
         }
         stepOnce(space);
         for (const b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
