@@ -476,34 +476,34 @@ void Space::Surroundings::index() {
     }
 }
 
-// The candidates of the box's own query are among those of the region (a box inside the region
-// meets no fattened bounds that the region does not), and those listed in none of the box's cells
-// are clearly apart from it: the answer is the space's. Each listed outline is decided as AnyQuery
+// One side of a query box, along one axis: its ends in metres, the same ends widened by the margin
+// of the clearly-apart test, and the cells they reach.
+struct Space::Surroundings::PointSide {
+    float lower;
+    float upper;
+    float nearest;   // lower - kClearlyApart
+    float farthest;  // upper + kClearlyApart
+    Cells cells;
+};
+
+// The cells of a row follow each other in the lists, so the outlines of the box's cells in a row are
+// one run: walked as such, without a loop over the cells. Each listed outline is decided as AnyQuery
 // decides it, by the same float expressions, most of them on the list alone.
-bool Space::Surroundings::anyBodyInAABB(const AABB& box, BodyMatch matches) const {
-    requireQueryBox(box);
-    if (candidates_.empty()) return false;
-    const OutlineTest test(toMetres(Vec2(box.x, box.y)), toMetres(Vec2(box.x + box.width, box.y + box.height)));
-    const Cells across = columnsOf(test.bounds.lowerBound.x, test.bounds.upperBound.x);
-    const Cells down = rowsOf(test.bounds.lowerBound.y, test.bounds.upperBound.y);
-    // OutlineTest::clearlyApart's own expressions, worked out once for the box.
-    const float nearX = test.bounds.lowerBound.x - kClearlyApart;
-    const float nearY = test.bounds.lowerBound.y - kClearlyApart;
-    const float farX = test.bounds.upperBound.x + kClearlyApart;
-    const float farY = test.bounds.upperBound.y + kClearlyApart;
-    // The cells of a row follow each other in the lists, so the outlines of the box's cells in a row
-    // are one run: walked as such, without a loop over the cells.
+template <typename Matches>
+bool Space::Surroundings::anyInRuns(const PointSide& across, const PointSide& down, const Matches& matches) const {
     const std::uint32_t* const starts = cellStart_.data();
     const Listed* const items = cellItems_.data();
-    for (int row = down.first; row <= down.last; ++row) {
+    for (int row = down.cells.first; row <= down.cells.last; ++row) {
         const std::size_t rowStart = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
-        const Listed* const end = items + starts[rowStart + static_cast<std::size_t>(across.last) + 1];
-        for (const Listed* listed = items + starts[rowStart + static_cast<std::size_t>(across.first)]; listed != end;
-             ++listed) {
-            if (listed->lowX > farX || listed->lowY > farY || listed->highX < nearX || listed->highY < nearY)
+        const Listed* const end = items + starts[rowStart + static_cast<std::size_t>(across.cells.last) + 1];
+        for (const Listed* listed = items + starts[rowStart + static_cast<std::size_t>(across.cells.first)];
+             listed != end; ++listed) {
+            if (listed->lowX > across.farthest || listed->lowY > down.farthest || listed->highX < across.nearest ||
+                listed->highY < down.nearest)
                 continue;  // clearly apart
             const Candidate& candidate = candidates_[listed->candidate];
             if (!matches(*candidate.body)) continue;
+            const OutlineTest test(b2Vec2(across.lower, down.lower), b2Vec2(across.upper, down.upper));
             if (!(candidate.isUpright() &&
                   test.clearlyInside(listed->lowX, listed->lowY, listed->highX, listed->highY)) &&
                 !test.overlapsExactly(*candidate.fixture))
@@ -514,15 +514,20 @@ bool Space::Surroundings::anyBodyInAABB(const AABB& box, BodyMatch matches) cons
     return false;
 }
 
-// One side of a query box, along one axis: its ends in metres, the same ends widened by the margin
-// of the clearly-apart test, and the cells they reach.
-struct Space::Surroundings::PointSide {
-    float lower;
-    float upper;
-    float nearest;   // lower - kClearlyApart
-    float farthest;  // upper + kClearlyApart
-    Cells cells;
-};
+// The candidates of the box's own query are among those of the region (a box inside the region
+// meets no fattened bounds that the region does not), and those listed in none of the box's cells
+// are clearly apart from it: the answer is the space's.
+bool Space::Surroundings::anyBodyInAABB(const AABB& box, BodyMatch matches) const {
+    requireQueryBox(box);
+    if (candidates_.empty()) return false;
+    const b2Vec2 lower = toMetres(Vec2(box.x, box.y));
+    const b2Vec2 upper = toMetres(Vec2(box.x + box.width, box.y + box.height));
+    // OutlineTest::clearlyApart's own expressions, worked out once for the box.
+    const PointSide across{lower.x, upper.x, lower.x - kClearlyApart, upper.x + kClearlyApart,
+                           columnsOf(lower.x, upper.x)};
+    const PointSide down{lower.y, upper.y, lower.y - kClearlyApart, upper.y + kClearlyApart, rowsOf(lower.y, upper.y)};
+    return anyInRuns(across, down, matches);
+}
 
 namespace {
 // Regions wider or taller than this many pixels get no tables: their queries go the general way.
@@ -566,40 +571,18 @@ bool Space::Surroundings::pointSidesFor(double width, double height) const {
 // tables and the question asked inline. Each listed outline is decided by the same expressions.
 bool Space::Surroundings::blockingBodyAround(int x, int y, double width, double height, const Body* self,
                                              const Body* goal) const {
+    const auto blocks = [self, goal](const Body& other) {
+        return &other != self && &other != goal && other.blocks().value_or(false);
+    };
     const bool tabled = (sidesHeld_ && width == sidesWidth_ && height == sidesHeight_) || pointSidesFor(width, height);
     // Below the tables' first point, the difference wraps round to far beyond their ends.
     const std::size_t column = static_cast<std::size_t>(x) - static_cast<std::size_t>(sidesX_);
     const std::size_t row = static_cast<std::size_t>(y) - static_cast<std::size_t>(sidesY_);
-    if (!tabled || column >= columnSides_.size() || row >= rowSides_.size()) {
-        return anyBodyInAABB(AABB{x - width / 2, y - height / 2, width, height}, [&](const Body& other) {
-            return &other != self && &other != goal && other.blocks().value_or(false);
-        });
-    }
+    if (!tabled || column >= columnSides_.size() || row >= rowSides_.size())
+        return anyBodyInAABB(AABB{x - width / 2, y - height / 2, width, height}, blocks);
     if (candidates_.empty()) return false;
-    const PointSide& across = columnSides_[column];
-    const PointSide& down = rowSides_[row];
-    const std::uint32_t* const starts = cellStart_.data();
-    const Listed* const items = cellItems_.data();
-    for (int cellRow = down.cells.first; cellRow <= down.cells.last; ++cellRow) {
-        const std::size_t rowStart = static_cast<std::size_t>(cellRow) * static_cast<std::size_t>(columns_);
-        const Listed* const end = items + starts[rowStart + static_cast<std::size_t>(across.cells.last) + 1];
-        for (const Listed* listed = items + starts[rowStart + static_cast<std::size_t>(across.cells.first)];
-             listed != end; ++listed) {
-            if (listed->lowX > across.farthest || listed->lowY > down.farthest || listed->highX < across.nearest ||
-                listed->highY < down.nearest)
-                continue;  // clearly apart
-            const Candidate& candidate = candidates_[listed->candidate];
-            const Body* const body = candidate.body;
-            if (body == self || body == goal || !body->blocks().value_or(false)) continue;
-            const OutlineTest test(b2Vec2(across.lower, down.lower), b2Vec2(across.upper, down.upper));
-            if (!(candidate.isUpright() &&
-                  test.clearlyInside(listed->lowX, listed->lowY, listed->highX, listed->highY)) &&
-                !test.overlapsExactly(*candidate.fixture))
-                continue;
-            if (owned(*body)) return true;
-        }
-    }
-    return false;
+    // The question is asked inline rather than through a BodyMatch.
+    return anyInRuns(columnSides_[column], rowSides_[row], blocks);
 }
 
 }  // namespace platform::physics

@@ -124,6 +124,9 @@ public:
         // values for every gathering of the same region. Made when a box of that size is first asked.
         struct PointSide;
         [[gnu::noinline]] bool pointSidesFor(double width, double height) const;
+        // Both queries' walk over the outlines listed in the cells of a box with these sides.
+        template <typename Matches>
+        bool anyInRuns(const PointSide& across, const PointSide& down, const Matches& matches) const;
         mutable std::vector<PointSide> columnSides_;  // by x - sidesX_
         mutable std::vector<PointSide> rowSides_;     // by y - sidesY_
         mutable AABB sidesRegion_{0, 0, 0, 0};        // the region and box size they were made for
